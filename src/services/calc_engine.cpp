@@ -1,0 +1,177 @@
+#include "services/calc_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Every formula keeps the operation order it is documented with: the order fixes the last bits
+// of each result, and saved results are compared against recomputed ones.
+
+namespace velmora {
+
+namespace {
+
+constexpr double kPiOver4 = 0.7853981633974483;
+constexpr double kMassDivisor = 1000000.0;  // mm³ · g/cm³ → kg
+
+[[noreturn]] void fail(std::string message)
+{
+    throw CalcException(std::move(message));
+}
+
+double need(const std::map<std::string, double>& dims, const char* key, const char* label)
+{
+    const auto it = dims.find(key);
+    if (it == dims.end())
+        fail(std::string("Enter ") + label);
+    const double value = it->second;
+    if (!std::isfinite(value))
+        fail(std::string(label) + " is not a valid number");
+    if (!(value > 0))
+        fail(std::string(label) + " must be greater than 0");
+    return value;
+}
+
+double computeArea(ShapeType shape, const std::map<std::string, double>& dims)
+{
+    switch (shape) {
+    case ShapeType::flatBar: {
+        const double w = need(dims, "W", "Width (W)");
+        const double t = need(dims, "T", "Thickness (T)");
+        return w * t;
+    }
+    case ShapeType::roundBar:
+    case ShapeType::rebar: {
+        const double d = need(dims, "D", "Diameter (D)");
+        return (kPiOver4 * d) * d;
+    }
+    case ShapeType::roundTube: {
+        const double d = need(dims, "D", "Diameter (D)");
+        const double t = need(dims, "t", "Thickness (t)");
+        if (t >= d / 2)
+            fail("Thickness (t) must be less than half the Diameter (D)");
+        const double inner = d - 2 * t;
+        return (d * d - inner * inner) * kPiOver4;
+    }
+    case ShapeType::squareBar: {
+        const double a = need(dims, "A", "Side (A)");
+        return a * a;
+    }
+    case ShapeType::squareTube: {
+        const double a = need(dims, "A", "Side (A)");
+        const double b = need(dims, "B", "Side (B)");
+        const double t = need(dims, "t", "Thickness (t)");
+        if (t >= std::min(a, b) / 2)
+            fail("Thickness (t) must be less than half the smaller side");
+        return a * b - (a - 2 * t) * (b - 2 * t);
+    }
+    case ShapeType::hexagon: {
+        const double af = need(dims, "AF", "Across Flats (AF)");
+        return (std::sqrt(3.0) / 2 * af) * af;
+    }
+    case ShapeType::angle: {
+        const double a = need(dims, "A", "Side (A)");
+        const double b = need(dims, "B", "Side (B)");
+        const double t = need(dims, "t", "Thickness (t)");
+        if (t >= a || t >= b)
+            fail("Thickness (t) must be smaller than both sides");
+        return t * ((a + b) - t);
+    }
+    case ShapeType::channel: {
+        const double h = need(dims, "H", "Height (H)");
+        const double b = need(dims, "B", "Flange (B)");
+        const double t = need(dims, "t", "Thickness (t)");
+        if (2 * t >= h)
+            fail("Thickness (t) must be less than half the Height (H)");
+        if (t >= b)
+            fail("Thickness (t) must be smaller than the Flange (B)");
+        return t * ((h + 2 * b) - 2 * t);
+    }
+    case ShapeType::beam: {
+        const double h = need(dims, "H", "Height (H)");
+        const double b = need(dims, "B", "Flange (B)");
+        const double tw = need(dims, "tw", "Web (tw)");
+        const double tf = need(dims, "tf", "Flange thk (tf)");
+        if (2 * tf >= h)
+            fail("Flange thk (tf) must be less than half the Height (H)");
+        if (tw >= b)
+            fail("Web (tw) must be smaller than the Flange (B)");
+        return (2 * b) * tf + (h - 2 * tf) * tw;
+    }
+    case ShapeType::tBar: {
+        const double w = need(dims, "W", "Width (W)");
+        const double h = need(dims, "H", "Height (H)");
+        const double t = need(dims, "t", "Thickness (t)");
+        if (t >= w || t >= h)
+            fail("Thickness (t) must be smaller than Width (W) and Height (H)");
+        return t * ((w + h) - t);
+    }
+    case ShapeType::sheet:
+        break;
+    }
+    fail("Sheet / Plate has no cross-section area \u2014 use calculate()");
+}
+
+} // namespace
+
+double CalcEngine::areaMm2(ShapeType shape, const std::map<std::string, double>& dims)
+{
+    const double area = computeArea(shape, dims);
+    if (!std::isfinite(area) || !(area > 0))
+        fail("These dimensions give no material \u2014 check them");
+    return area;
+}
+
+CalcResult CalcEngine::calculate(ShapeType shape, const std::map<std::string, double>& dims, CalcMode mode,
+                                 std::optional<double> lengthMm, std::optional<double> weightKg,
+                                 std::int64_t pieces, double density, double kgPrice)
+{
+    if (pieces < 1)
+        fail("Pieces must be at least 1");
+    if (!std::isfinite(density) || !(density > 0))
+        fail("Density must be greater than 0");
+    if (!std::isfinite(kgPrice) || kgPrice < 0)
+        fail("Kg Price cannot be negative");
+
+    const double count = static_cast<double>(pieces);
+    double kgPerPiece = 0;
+    std::optional<double> length;
+    std::optional<double> area;
+
+    if (shape == ShapeType::sheet) {
+        const double a = need(dims, "A", "Side (A)");
+        const double b = need(dims, "B", "Side (B)");
+        const double t = need(dims, "T", "Thickness (T)");
+        kgPerPiece = ((a * b) * t) * density / kMassDivisor;
+    } else {
+        const double areaValue = areaMm2(shape, dims);
+        area = areaValue;
+        if (mode == CalcMode::byWeight) {
+            if (!weightKg || !std::isfinite(*weightKg) || !(*weightKg > 0))
+                fail("Enter a total Weight greater than 0");
+            kgPerPiece = *weightKg / count;
+            length = (kMassDivisor * kgPerPiece) / (density * areaValue);
+        } else {
+            if (!lengthMm || !std::isfinite(*lengthMm) || !(*lengthMm > 0))
+                fail("Enter a Length greater than 0");
+            kgPerPiece = ((areaValue * *lengthMm) * density) / kMassDivisor;
+            length = *lengthMm;
+        }
+    }
+
+    if (!std::isfinite(kgPerPiece) || !(kgPerPiece > 0))
+        fail("Could not calculate a weight \u2014 check the inputs");
+    if (length && !std::isfinite(*length))
+        fail("Could not calculate a length \u2014 check the inputs");
+
+    CalcResult result;
+    result.kgPerPiece = kgPerPiece;
+    result.totalKg = kgPerPiece * count;
+    result.lengthMm = length;
+    result.pricePerPiece = kgPrice * kgPerPiece;
+    result.totalPrice = count * result.pricePerPiece;
+    result.areaMm2 = area;
+    result.pieces = pieces;
+    return result;
+}
+
+} // namespace velmora
