@@ -1,0 +1,161 @@
+#include "services/settings_store.h"
+
+#include <QJSEngine>
+#include <algorithm>
+
+#include "models/number_text.h"
+#include "platform/logging.h"
+#include "platform/preferences.h"
+
+namespace velmora {
+
+namespace {
+
+const QString kThemeMode = QStringLiteral("themeMode");
+const QString kCurrency = QStringLiteral("currency");
+const QString kDecimals = QStringLiteral("decimals");
+const QString kDefaultUnit = QStringLiteral("defaultUnit");
+const QString kHomeIsGrid = QStringLiteral("homeIsGrid");
+const QString kShapeOrder = QStringLiteral("shapeOrder");
+
+ThemeSetting themeFromName(const QString& name)
+{
+    if (name == QLatin1String("light"))
+        return ThemeSetting::light;
+    if (name == QLatin1String("dark"))
+        return ThemeSetting::dark;
+    return ThemeSetting::system;
+}
+
+int clampDecimals(qint64 n)
+{
+    return static_cast<int>(std::clamp<qint64>(n, 1, 4));
+}
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+std::string_view themeSettingName(ThemeSetting value)
+{
+    switch (value) {
+    case ThemeSetting::light: return "light";
+    case ThemeSetting::dark: return "dark";
+    case ThemeSetting::system: break;
+    }
+    return "system";
+}
+
+SettingsStore::SettingsStore(QObject* parent) : QObject(parent) {}
+
+SettingsStore::~SettingsStore() = default;
+
+SettingsStore& SettingsStore::instance()
+{
+    static SettingsStore* store = new SettingsStore;  // lives until the process ends
+    return *store;
+}
+
+SettingsStore* SettingsStore::create(QQmlEngine*, QJSEngine*)
+{
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+void SettingsStore::load()
+{
+    load(platform::SettingsPreferences::openUserStore());
+}
+
+void SettingsStore::load(std::unique_ptr<platform::Preferences> preferences)
+{
+    m_preferences = std::move(preferences);
+    const platform::Preferences& p = *m_preferences;
+    m_themeMode = themeFromName(p.text(kThemeMode).value_or(QString()));
+    m_currency = p.text(kCurrency).value_or(QStringLiteral("SAR"));
+    m_decimals = clampDecimals(p.integer(kDecimals).value_or(3));
+    m_defaultUnit = unitFromName(p.text(kDefaultUnit).value_or(QString()).toStdString());
+    m_homeIsGrid = p.boolean(kHomeIsGrid).value_or(false);
+    m_shapeOrder = p.textList(kShapeOrder).value_or(QStringList());
+    emit changed();
+}
+
+QString SettingsStore::themeModeName() const
+{
+    return toQString(themeSettingName(m_themeMode));
+}
+
+QString SettingsStore::defaultUnitName() const
+{
+    return toQString(unitName(m_defaultUnit));
+}
+
+void SettingsStore::finishWrite(bool written, const char* key)
+{
+    // The in-memory value stays changed either way; a failed write is only logged.
+    if (!written)
+        qCDebug(lcVelmora).noquote() << "SettingsStore write failed:" << key;
+    emit changed();
+}
+
+void SettingsStore::setThemeMode(ThemeSetting value)
+{
+    m_themeMode = value;
+    finishWrite(!m_preferences || m_preferences->setText(kThemeMode, themeModeName()), "themeMode");
+}
+
+void SettingsStore::setThemeModeName(const QString& name)
+{
+    setThemeMode(themeFromName(name));
+}
+
+void SettingsStore::setCurrency(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    m_currency = trimmed.isEmpty() ? QStringLiteral("SAR") : trimmed;
+    finishWrite(!m_preferences || m_preferences->setText(kCurrency, m_currency), "currency");
+}
+
+void SettingsStore::setDecimals(int n)
+{
+    m_decimals = clampDecimals(n);
+    finishWrite(!m_preferences || m_preferences->setInteger(kDecimals, m_decimals), "decimals");
+}
+
+void SettingsStore::setDefaultUnit(Unit unit)
+{
+    m_defaultUnit = unit;
+    finishWrite(!m_preferences || m_preferences->setText(kDefaultUnit, defaultUnitName()), "defaultUnit");
+}
+
+void SettingsStore::setDefaultUnitName(const QString& name)
+{
+    setDefaultUnit(unitFromName(name.toStdString()));
+}
+
+void SettingsStore::setHomeIsGrid(bool flag)
+{
+    m_homeIsGrid = flag;
+    finishWrite(!m_preferences || m_preferences->setBoolean(kHomeIsGrid, flag), "homeIsGrid");
+}
+
+void SettingsStore::setShapeOrder(const QStringList& ids)
+{
+    m_shapeOrder = ids;
+    finishWrite(!m_preferences || m_preferences->setTextList(kShapeOrder, m_shapeOrder), "shapeOrder");
+}
+
+QString SettingsStore::fmt(double value) const
+{
+    return QString::fromStdString(fixedText(value, m_decimals));
+}
+
+NumberFormat SettingsStore::numberFormat() const
+{
+    return NumberFormat{m_decimals, m_currency.toStdString()};
+}
+
+} // namespace velmora

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <string_view>
+
+#include "models/shape_def.h"
+#include "widgets/results_card.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace velmora {
+
+namespace platform {
+class Preferences;
+}
+
+enum class ThemeSetting { system, light, dark };
+std::string_view themeSettingName(ThemeSetting value);  // "system", "light", "dark"
+
+// The user's six settings, loaded once at start-up and written through on every change.
+// Observers connect to changed(); it is emitted after load and after every setter, once the
+// value is persisted.
+class SettingsStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString themeMode READ themeModeName NOTIFY changed)
+    Q_PROPERTY(QString currency READ currency NOTIFY changed)
+    Q_PROPERTY(int decimals READ decimals NOTIFY changed)
+    Q_PROPERTY(QString defaultUnit READ defaultUnitName NOTIFY changed)
+    Q_PROPERTY(bool homeIsGrid READ homeIsGrid NOTIFY changed)
+
+public:
+    explicit SettingsStore(QObject* parent = nullptr);
+    ~SettingsStore() override;
+
+    static SettingsStore& instance();
+    static SettingsStore* create(QQmlEngine*, QJSEngine*);
+
+    // Opens the user's preferences store; the overload takes any store (tests, benchmarks).
+    void load();
+    void load(std::unique_ptr<platform::Preferences> preferences);
+
+    ThemeSetting themeMode() const { return m_themeMode; }
+    QString themeModeName() const;
+    QString currency() const { return m_currency; }
+    int decimals() const { return m_decimals; }
+    Unit defaultUnit() const { return m_defaultUnit; }
+    QString defaultUnitName() const;
+    bool homeIsGrid() const { return m_homeIsGrid; }
+    QStringList shapeOrder() const { return m_shapeOrder; }  // a copy: later changes don't show in it
+
+    void setThemeMode(ThemeSetting value);
+    Q_INVOKABLE void setThemeModeName(const QString& name);
+    Q_INVOKABLE void setCurrency(const QString& text);
+    Q_INVOKABLE void setDecimals(int n);
+    void setDefaultUnit(Unit unit);
+    Q_INVOKABLE void setDefaultUnitName(const QString& name);
+    Q_INVOKABLE void setHomeIsGrid(bool flag);
+    Q_INVOKABLE void setShapeOrder(const QStringList& ids);
+
+    Q_INVOKABLE QString fmt(double value) const;
+    NumberFormat numberFormat() const;
+
+signals:
+    void changed();
+
+private:
+    void finishWrite(bool written, const char* key);
+
+    std::unique_ptr<platform::Preferences> m_preferences;
+    ThemeSetting m_themeMode = ThemeSetting::system;
+    QString m_currency = QStringLiteral("SAR");
+    int m_decimals = 3;
+    Unit m_defaultUnit = Unit::mm;
+    bool m_homeIsGrid = false;
+    QStringList m_shapeOrder;
+};
+
+} // namespace velmora

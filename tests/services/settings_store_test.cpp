@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "platform/preferences.h"
+#include "services/settings_store.h"
+
+using namespace velmora;
+
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("prefs.ini"));
+
+    void writeRaw(std::initializer_list<std::pair<const char*, QVariant>> values)
+    {
+        QSettings raw(path, QSettings::IniFormat);
+        for (const auto& [key, value] : values)
+            raw.setValue(QString::fromLatin1(key), value);
+    }
+
+    QVariant readRaw(const char* key) const
+    {
+        return QSettings(path, QSettings::IniFormat).value(QString::fromLatin1(key));
+    }
+
+    void loadInto(SettingsStore& store) { store.load(platform::SettingsPreferences::openFile(path)); }
+};
+
+} // namespace
+
+TEST_F(SettingsStoreTest, DefaultsWithNothingStored)
+{
+    SettingsStore store;
+    int notified = 0;
+    QObject::connect(&store, &SettingsStore::changed, [&] { ++notified; });
+    loadInto(store);
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(store.themeMode(), ThemeSetting::system);
+    EXPECT_EQ(store.currency(), "SAR");
+    EXPECT_EQ(store.decimals(), 3);
+    EXPECT_EQ(store.defaultUnit(), Unit::mm);
+    EXPECT_FALSE(store.homeIsGrid());
+    EXPECT_TRUE(store.shapeOrder().isEmpty());
+    EXPECT_FALSE(QFile::exists(path)) << "loading writes nothing";
+}
+
+TEST_F(SettingsStoreTest, StoredValuesAreRepairedOnLoad)
+{
+    struct Case { const char* key; QVariant stored; std::function<bool(const SettingsStore&)> check; };
+    const Case cases[] = {
+        {"decimals", 0, [](auto& s) { return s.decimals() == 1; }},
+        {"decimals", 7, [](auto& s) { return s.decimals() == 4; }},
+        {"decimals", QStringLiteral("abc"), [](auto& s) { return s.decimals() == 3; }},
+        {"themeMode", QStringLiteral("Dark"), [](auto& s) { return s.themeMode() == ThemeSetting::system; }},
+        {"themeMode", QStringLiteral("dark"), [](auto& s) { return s.themeMode() == ThemeSetting::dark; }},
+        {"themeMode", 5, [](auto& s) { return s.themeMode() == ThemeSetting::system; }},
+        {"defaultUnit", QStringLiteral("inch"), [](auto& s) { return s.defaultUnit() == Unit::inch; }},
+        {"defaultUnit", QStringLiteral("in"), [](auto& s) { return s.defaultUnit() == Unit::mm; }},
+        {"homeIsGrid", QStringLiteral("yes"), [](auto& s) { return !s.homeIsGrid(); }},
+        {"homeIsGrid", true, [](auto& s) { return s.homeIsGrid(); }},
+        {"currency", QStringList{QStringLiteral("a"), QStringLiteral("b")}, [](auto& s) { return s.currency() == "SAR"; }},
+        {"currency", QStringLiteral("  EUR "), [](auto& s) { return s.currency() == "  EUR "; }},  // taken as stored
+        {"shapeOrder", QStringLiteral("rebar"), [](auto& s) { return s.shapeOrder() == QStringList{"rebar"}; }},
+        {"shapeOrder", QStringList{"rebar", "sheet"}, [](auto& s) { return s.shapeOrder() == QStringList({"rebar", "sheet"}); }},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path);
+        writeRaw({{c.key, c.stored}});
+        SettingsStore store;
+        loadInto(store);
+        EXPECT_TRUE(c.check(store)) << c.key << " = " << c.stored.toString().toStdString();
+    }
+}
+
+TEST_F(SettingsStoreTest, SettersNormaliseWriteThroughAndSurviveARestart)
+{
+    SettingsStore store;
+    loadInto(store);
+    const QStringList before = store.shapeOrder();
+    store.setThemeMode(ThemeSetting::dark);
+    store.setCurrency(QStringLiteral("  EUR \t"));
+    store.setDecimals(9);
+    store.setDefaultUnit(Unit::ft);
+    store.setHomeIsGrid(true);
+    store.setShapeOrder({QStringLiteral("tBar"), QStringLiteral("beam")});
+
+    EXPECT_EQ(readRaw("themeMode").toString(), "dark");
+    EXPECT_EQ(readRaw("currency").toString(), "EUR");
+    EXPECT_EQ(readRaw("decimals").toInt(), 4);
+    EXPECT_EQ(readRaw("defaultUnit").toString(), "ft");
+    EXPECT_EQ(before, QStringList()) << "a copy handed out earlier does not change";
+
+    SettingsStore restarted;
+    loadInto(restarted);
+    EXPECT_EQ(restarted.themeMode(), ThemeSetting::dark);
+    EXPECT_EQ(restarted.currency(), "EUR");
+    EXPECT_EQ(restarted.decimals(), 4);
+    EXPECT_EQ(restarted.defaultUnit(), Unit::ft);
+    EXPECT_TRUE(restarted.homeIsGrid());
+    EXPECT_EQ(restarted.shapeOrder(), QStringList({"tBar", "beam"}));
+
+    store.setCurrency(QStringLiteral("   "));
+    EXPECT_EQ(store.currency(), "SAR");
+    EXPECT_EQ(readRaw("currency").toString(), "SAR");
+    store.setDecimals(-3);
+    EXPECT_EQ(store.decimals(), 1);
+}
+
+TEST_F(SettingsStoreTest, ObserversRunInRegistrationOrderAfterTheWrite)
+{
+    SettingsStore store;
+    loadInto(store);
+    QStringList calls;
+    QObject::connect(&store, &SettingsStore::changed, [&] {
+        calls << QStringLiteral("first:") + readRaw("homeIsGrid").toString();
+    });
+    QObject::connect(&store, &SettingsStore::changed, [&] { calls << QStringLiteral("second"); });
+    store.setHomeIsGrid(true);
+    store.setHomeIsGrid(true);  // the same value is written and announced again
+    EXPECT_EQ(calls, QStringList({"first:true", "second", "first:true", "second"}));
+}
+
+TEST_F(SettingsStoreTest, FailedWriteKeepsTheValueAndStillNotifies)
+{
+    // The preferences file sits under a path whose parent is a plain file: it can't be written.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsStore store;
+    store.load(platform::SettingsPreferences::openFile(dir.filePath(QStringLiteral("blocker/prefs.ini"))));
+    int notified = 0;
+    QObject::connect(&store, &SettingsStore::changed, [&] { ++notified; });
+    store.setDecimals(2);
+    EXPECT_EQ(store.decimals(), 2);
+    EXPECT_EQ(notified, 1);
+}
+
+TEST_F(SettingsStoreTest, FmtFollowsTheDecimalsSetting)
+{
+    SettingsStore store;
+    loadInto(store);
+    EXPECT_EQ(store.fmt(2.46615), "2.466");
+    store.setDecimals(1);
+    EXPECT_EQ(store.fmt(2.46615), "2.5");
+    EXPECT_EQ(store.fmt(0.125), "0.1");
+    store.setDecimals(2);
+    EXPECT_EQ(store.fmt(0.125), "0.13");
+    EXPECT_EQ(store.numberFormat().decimals, 2);
+    EXPECT_EQ(store.numberFormat().currency, "SAR");
+}
