@@ -18,7 +18,11 @@ constexpr double kMassDivisor = 1000000.0;  // mm³ · g/cm³ → kg
     throw CalcException(std::move(message));
 }
 
-double need(const std::map<std::string, double>& dims, const char* key, const char* label)
+// Keys built once: a lookup then costs only the map's comparisons.
+const std::string kA = "A", kB = "B", kT = "T", kt = "t", kW = "W", kD = "D", kH = "H", kAF = "AF",
+                  ktw = "tw", ktf = "tf";
+
+double need(const std::map<std::string, double>& dims, const std::string& key, const char* label)
 {
     const auto it = dims.find(key);
     if (it == dims.end())
@@ -35,51 +39,51 @@ double computeArea(ShapeType shape, const std::map<std::string, double>& dims)
 {
     switch (shape) {
     case ShapeType::flatBar: {
-        const double w = need(dims, "W", "Width (W)");
-        const double t = need(dims, "T", "Thickness (T)");
+        const double w = need(dims, kW, "Width (W)");
+        const double t = need(dims, kT, "Thickness (T)");
         return w * t;
     }
     case ShapeType::roundBar:
     case ShapeType::rebar: {
-        const double d = need(dims, "D", "Diameter (D)");
+        const double d = need(dims, kD, "Diameter (D)");
         return (kPiOver4 * d) * d;
     }
     case ShapeType::roundTube: {
-        const double d = need(dims, "D", "Diameter (D)");
-        const double t = need(dims, "t", "Thickness (t)");
+        const double d = need(dims, kD, "Diameter (D)");
+        const double t = need(dims, kt, "Thickness (t)");
         if (t >= d / 2)
             fail("Thickness (t) must be less than half the Diameter (D)");
         const double inner = d - 2 * t;
         return (d * d - inner * inner) * kPiOver4;
     }
     case ShapeType::squareBar: {
-        const double a = need(dims, "A", "Side (A)");
+        const double a = need(dims, kA, "Side (A)");
         return a * a;
     }
     case ShapeType::squareTube: {
-        const double a = need(dims, "A", "Side (A)");
-        const double b = need(dims, "B", "Side (B)");
-        const double t = need(dims, "t", "Thickness (t)");
+        const double a = need(dims, kA, "Side (A)");
+        const double b = need(dims, kB, "Side (B)");
+        const double t = need(dims, kt, "Thickness (t)");
         if (t >= std::min(a, b) / 2)
             fail("Thickness (t) must be less than half the smaller side");
         return a * b - (a - 2 * t) * (b - 2 * t);
     }
     case ShapeType::hexagon: {
-        const double af = need(dims, "AF", "Across Flats (AF)");
+        const double af = need(dims, kAF, "Across Flats (AF)");
         return (std::sqrt(3.0) / 2 * af) * af;
     }
     case ShapeType::angle: {
-        const double a = need(dims, "A", "Side (A)");
-        const double b = need(dims, "B", "Side (B)");
-        const double t = need(dims, "t", "Thickness (t)");
+        const double a = need(dims, kA, "Side (A)");
+        const double b = need(dims, kB, "Side (B)");
+        const double t = need(dims, kt, "Thickness (t)");
         if (t >= a || t >= b)
             fail("Thickness (t) must be smaller than both sides");
         return t * ((a + b) - t);
     }
     case ShapeType::channel: {
-        const double h = need(dims, "H", "Height (H)");
-        const double b = need(dims, "B", "Flange (B)");
-        const double t = need(dims, "t", "Thickness (t)");
+        const double h = need(dims, kH, "Height (H)");
+        const double b = need(dims, kB, "Flange (B)");
+        const double t = need(dims, kt, "Thickness (t)");
         if (2 * t >= h)
             fail("Thickness (t) must be less than half the Height (H)");
         if (t >= b)
@@ -87,10 +91,10 @@ double computeArea(ShapeType shape, const std::map<std::string, double>& dims)
         return t * ((h + 2 * b) - 2 * t);
     }
     case ShapeType::beam: {
-        const double h = need(dims, "H", "Height (H)");
-        const double b = need(dims, "B", "Flange (B)");
-        const double tw = need(dims, "tw", "Web (tw)");
-        const double tf = need(dims, "tf", "Flange thk (tf)");
+        const double h = need(dims, kH, "Height (H)");
+        const double b = need(dims, kB, "Flange (B)");
+        const double tw = need(dims, ktw, "Web (tw)");
+        const double tf = need(dims, ktf, "Flange thk (tf)");
         if (2 * tf >= h)
             fail("Flange thk (tf) must be less than half the Height (H)");
         if (tw >= b)
@@ -98,9 +102,9 @@ double computeArea(ShapeType shape, const std::map<std::string, double>& dims)
         return (2 * b) * tf + (h - 2 * tf) * tw;
     }
     case ShapeType::tBar: {
-        const double w = need(dims, "W", "Width (W)");
-        const double h = need(dims, "H", "Height (H)");
-        const double t = need(dims, "t", "Thickness (t)");
+        const double w = need(dims, kW, "Width (W)");
+        const double h = need(dims, kH, "Height (H)");
+        const double t = need(dims, kt, "Thickness (t)");
         if (t >= w || t >= h)
             fail("Thickness (t) must be smaller than Width (W) and Height (H)");
         return t * ((w + h) - t);
@@ -138,9 +142,9 @@ CalcResult CalcEngine::calculate(ShapeType shape, const std::map<std::string, do
     std::optional<double> area;
 
     if (shape == ShapeType::sheet) {
-        const double a = need(dims, "A", "Side (A)");
-        const double b = need(dims, "B", "Side (B)");
-        const double t = need(dims, "T", "Thickness (T)");
+        const double a = need(dims, kA, "Side (A)");
+        const double b = need(dims, kB, "Side (B)");
+        const double t = need(dims, kT, "Thickness (T)");
         kgPerPiece = ((a * b) * t) * density / kMassDivisor;
     } else {
         const double areaValue = areaMm2(shape, dims);
