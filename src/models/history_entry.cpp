@@ -1,0 +1,552 @@
+#include "models/history_entry.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "models/number_text.h"
+
+namespace velmora {
+
+namespace {
+
+Json optionalNumber(const std::optional<double>& value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
+
+std::optional<double> optionalNumber(const Json& object, std::string_view key)
+{
+    if (!json::member(object, key))
+        return std::nullopt;
+    return json::number(object, key, 0);
+}
+
+// Two decimals, without an exact ".00" ending.
+std::string trim(double value)
+{
+    std::string text = fixedText(value, 2);
+    if (text.size() >= 3 && text.compare(text.size() - 3, 3, ".00") == 0)
+        text.resize(text.size() - 3);
+    return text;
+}
+
+} // namespace
+
+Unit DimValue::unitEnum() const
+{
+    return unitFromName(u);
+}
+
+Json DimValue::toJson() const
+{
+    Json out = Json::object();
+    out["v"] = v;
+    out["u"] = u;
+    return out;
+}
+
+DimValue DimValue::fromJson(const Json& json)
+{
+    json::requireObject(json, "dimension");
+    return {json::number(json, "v", 0), json::text(json, "u", "mm")};
+}
+
+Json calcResultToJson(const CalcResult& result)
+{
+    Json out = Json::object();
+    out["kgPerPiece"] = result.kgPerPiece;
+    out["totalKg"] = result.totalKg;
+    out["lengthMm"] = optionalNumber(result.lengthMm);
+    out["pricePerPiece"] = result.pricePerPiece;
+    out["totalPrice"] = result.totalPrice;
+    out["areaMm2"] = optionalNumber(result.areaMm2);
+    out["pieces"] = result.pieces;
+    return out;
+}
+
+CalcResult calcResultFromJson(const Json& json)
+{
+    json::requireObject(json, "result");
+    CalcResult r;
+    r.kgPerPiece = json::number(json, "kgPerPiece", 0);
+    r.totalKg = json::number(json, "totalKg", 0);
+    r.lengthMm = optionalNumber(json, "lengthMm");
+    r.pricePerPiece = json::number(json, "pricePerPiece", 0);
+    r.totalPrice = json::number(json, "totalPrice", 0);
+    r.areaMm2 = optionalNumber(json, "areaMm2");
+    r.pieces = json::integer(json, "pieces", 1);
+    return r;
+}
+
+CalcMode HistoryEntry::modeEnum() const
+{
+    return mode == "byWeight" ? CalcMode::byWeight : CalcMode::byLength;
+}
+
+std::string HistoryEntry::dimsSummary() const
+{
+    if (dims.empty())
+        return {};
+    const std::string& firstUnit = dims.front().second.u;
+    bool sameUnit = true;
+    for (const auto& [key, dim] : dims)
+        sameUnit = sameUnit && dim.u == firstUnit;
+
+    std::string out;
+    for (const auto& [key, dim] : dims) {
+        if (!out.empty())
+            out += " x ";
+        out += trim(dim.v);
+        if (!sameUnit) {
+            out += ' ';
+            out += dim.u;
+        }
+    }
+    if (sameUnit) {
+        out += ' ';
+        out += firstUnit;
+    }
+    return out;
+}
+
+Json HistoryEntry::toJson() const
+{
+    Json dimsJson = Json::object();
+    for (const auto& [key, dim] : dims)
+        dimsJson[key] = dim.toJson();
+
+    Json out = Json::object();
+    out["id"] = id;
+    out["date"] = date;
+    out["shapeId"] = shapeId;
+    out["shapeName"] = shapeName;
+    out["materialName"] = materialName;
+    out["density"] = density;
+    out["dims"] = std::move(dimsJson);
+    out["mode"] = mode;
+    out["length"] = length ? length->toJson() : Json(nullptr);
+    out["weightKg"] = optionalNumber(weightKg);
+    out["pieces"] = pieces;
+    out["kgPrice"] = kgPrice;
+    out["currency"] = currency;
+    out["result"] = calcResultToJson(result);
+    return out;
+}
+
+HistoryEntry HistoryEntry::fromJson(const Json& json)
+{
+    json::requireObject(json, "record");
+    HistoryEntry e;
+    e.id = json::integer(json, "id", 0);
+    e.date = json::text(json, "date", "");
+    e.shapeId = json::text(json, "shapeId", "");
+    e.shapeName = json::text(json, "shapeName", "");
+    e.materialName = json::text(json, "materialName", "");
+    e.density = json::number(json, "density", 7.85);
+    if (const Json* dims = json::member(json, "dims")) {
+        json::requireObject(*dims, "dims");
+        e.dims.reserve(dims->size());
+        for (const auto& [key, value] : dims->items()) {
+            json::requireObject(value, key);
+            e.dims.emplace_back(key, DimValue::fromJson(value));
+        }
+    }
+    e.mode = json::text(json, "mode", "byLength");
+    if (const Json* length = json::member(json, "length")) {
+        json::requireObject(*length, "length");
+        e.length = DimValue::fromJson(*length);
+    }
+    e.weightKg = optionalNumber(json, "weightKg");
+    e.pieces = json::integer(json, "pieces", 1);
+    e.kgPrice = json::number(json, "kgPrice", 0);
+    e.currency = json::text(json, "currency", "SAR");
+    if (const Json* result = json::member(json, "result")) {
+        json::requireObject(*result, "result");
+        e.result = calcResultFromJson(*result);
+    }
+    return e;
+}
+
+namespace {
+
+void appendDimValue(std::string& out, const DimValue& dim)
+{
+    out += "{\"v\":";
+    appendJsonNumber(out, dim.v);
+    out += ",\"u\":";
+    appendJsonString(out, dim.u);
+    out += '}';
+}
+
+void appendOptionalNumber(std::string& out, const std::optional<double>& value)
+{
+    if (value)
+        appendJsonNumber(out, *value);
+    else
+        out += "null";
+}
+
+// The text of compactJson(entry.toJson()), written without building the Json value.
+void appendEntry(std::string& out, const HistoryEntry& e)
+{
+    out += "{\"id\":";
+    appendJsonInteger(out, e.id);
+    out += ",\"date\":";
+    appendJsonString(out, e.date);
+    out += ",\"shapeId\":";
+    appendJsonString(out, e.shapeId);
+    out += ",\"shapeName\":";
+    appendJsonString(out, e.shapeName);
+    out += ",\"materialName\":";
+    appendJsonString(out, e.materialName);
+    out += ",\"density\":";
+    appendJsonNumber(out, e.density);
+    out += ",\"dims\":{";
+    bool first = true;
+    for (const auto& [key, dim] : e.dims) {
+        if (!first)
+            out += ',';
+        first = false;
+        appendJsonString(out, key);
+        out += ':';
+        appendDimValue(out, dim);
+    }
+    out += "},\"mode\":";
+    appendJsonString(out, e.mode);
+    out += ",\"length\":";
+    if (e.length)
+        appendDimValue(out, *e.length);
+    else
+        out += "null";
+    out += ",\"weightKg\":";
+    appendOptionalNumber(out, e.weightKg);
+    out += ",\"pieces\":";
+    appendJsonInteger(out, e.pieces);
+    out += ",\"kgPrice\":";
+    appendJsonNumber(out, e.kgPrice);
+    out += ",\"currency\":";
+    appendJsonString(out, e.currency);
+    const CalcResult& r = e.result;
+    out += ",\"result\":{\"kgPerPiece\":";
+    appendJsonNumber(out, r.kgPerPiece);
+    out += ",\"totalKg\":";
+    appendJsonNumber(out, r.totalKg);
+    out += ",\"lengthMm\":";
+    appendOptionalNumber(out, r.lengthMm);
+    out += ",\"pricePerPiece\":";
+    appendJsonNumber(out, r.pricePerPiece);
+    out += ",\"totalPrice\":";
+    appendJsonNumber(out, r.totalPrice);
+    out += ",\"areaMm2\":";
+    appendOptionalNumber(out, r.areaMm2);
+    out += ",\"pieces\":";
+    appendJsonInteger(out, r.pieces);
+    out += "}}";
+}
+
+// Reads the history array straight into records, without building Json values: the same rules as
+// HistoryEntry::fromJson (defaults for missing or null members, fractions cut from integers,
+// Json::type_error for a value of the wrong kind), several times faster on a large file.
+class HistoryReader final : public nlohmann::json_sax<Json> {
+public:
+    std::vector<HistoryEntry> entries;
+    std::exception_ptr error;  // a Json::parse_error or Json::type_error
+
+    bool null() override { return scalar(Kind::null); }
+    bool boolean(bool) override { return scalar(Kind::boolean); }
+    bool number_integer(number_integer_t v) override { return number(static_cast<double>(v), v); }
+    bool number_unsigned(number_unsigned_t v) override
+    {
+        return number(static_cast<double>(v), json::integerFrom(static_cast<std::uint64_t>(v)));
+    }
+    bool number_float(number_float_t v, const string_t&) override { return number(v, std::nullopt); }
+    bool string(string_t& v) override
+    {
+        m_text = &v;
+        return scalar(Kind::string);
+    }
+    bool binary(binary_t&) override { return scalar(Kind::binary); }
+    bool start_object(std::size_t) override { return container(true); }
+    bool start_array(std::size_t) override { return container(false); }
+    bool end_object() override { return end(); }
+    bool end_array() override { return end(); }
+    bool key(string_t& k) override
+    {
+        if (m_skip == 0)
+            m_key = k;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override
+    {
+        error = std::make_exception_ptr(static_cast<const Json::parse_error&>(e));
+        return false;
+    }
+
+private:
+    enum class Kind { null, boolean, number, string, binary, object, array };
+    enum class Frame { list, record, dims, dim, length, result };
+
+    static const char* kindName(Kind kind)
+    {
+        switch (kind) {
+        case Kind::null: return "null";
+        case Kind::boolean: return "boolean";
+        case Kind::number: return "number";
+        case Kind::string: return "string";
+        case Kind::binary: return "binary";
+        case Kind::object: return "object";
+        case Kind::array: return "array";
+        }
+        return "null";
+    }
+
+    bool fail(std::string_view key, std::string_view expected, Kind actual)
+    {
+        try {
+            json::throwWrongKind(key, expected, kindName(actual));
+        } catch (const Json::type_error&) {
+            error = std::current_exception();
+        }
+        return false;
+    }
+
+    bool notAnArray(Kind kind)
+    {
+        error = std::make_exception_ptr(
+            Json::type_error::create(302, std::string("the history must be an array, not ") + kindName(kind), nullptr));
+        return false;
+    }
+
+    HistoryEntry& entry() { return entries.back(); }
+    DimValue& dimValue() { return m_frames.back() == Frame::length ? *entry().length : entry().dims[m_dim].second; }
+
+    bool number(double value, std::optional<std::int64_t> integer)
+    {
+        m_number = value;
+        m_integer = integer;
+        return scalar(Kind::number);
+    }
+
+    // Field setters: each takes the current value or, for null, the field's default.
+    bool setText(std::string& field, Kind kind, const char* fallback)
+    {
+        if (kind == Kind::null)
+            field = fallback;
+        else if (kind == Kind::string)
+            field = *m_text;
+        else
+            return fail(m_key, "a string", kind);
+        return true;
+    }
+    bool setNumber(double& field, Kind kind, double fallback)
+    {
+        if (kind == Kind::null)
+            field = fallback;
+        else if (kind == Kind::number)
+            field = m_number;
+        else
+            return fail(m_key, "a number", kind);
+        return true;
+    }
+    bool setNumber(std::optional<double>& field, Kind kind)
+    {
+        if (kind == Kind::null)
+            field.reset();
+        else if (kind == Kind::number)
+            field = m_number;
+        else
+            return fail(m_key, "a number", kind);
+        return true;
+    }
+    bool setInteger(std::int64_t& field, Kind kind, std::int64_t fallback)
+    {
+        if (kind == Kind::null)
+            field = fallback;
+        else if (kind == Kind::number)
+            field = m_integer ? *m_integer : json::integerFrom(m_number, fallback);
+        else
+            return fail(m_key, "a number", kind);
+        return true;
+    }
+
+    // A value that is not an object or array, or the start of one (kind object or array) that
+    // the caller has not taken.
+    bool value(Kind kind)
+    {
+        switch (m_frames.back()) {
+        case Frame::list:
+            return true;  // only objects are records
+        case Frame::record: {
+            HistoryEntry& e = entry();
+            const std::string& k = m_key;
+            if (k == "id") return setInteger(e.id, kind, 0);
+            if (k == "date") return setText(e.date, kind, "");
+            if (k == "shapeId") return setText(e.shapeId, kind, "");
+            if (k == "shapeName") return setText(e.shapeName, kind, "");
+            if (k == "materialName") return setText(e.materialName, kind, "");
+            if (k == "density") return setNumber(e.density, kind, 7.85);
+            if (k == "mode") return setText(e.mode, kind, "byLength");
+            if (k == "weightKg") return setNumber(e.weightKg, kind);
+            if (k == "pieces") return setInteger(e.pieces, kind, 1);
+            if (k == "kgPrice") return setNumber(e.kgPrice, kind, 0);
+            if (k == "currency") return setText(e.currency, kind, "SAR");
+            if (k == "dims" || k == "length" || k == "result") {
+                if (kind != Kind::null)
+                    return fail(k, "an object", kind);
+                if (k == "dims")
+                    e.dims.clear();
+                else if (k == "length")
+                    e.length.reset();
+                else
+                    e.result = CalcResult{};
+                return true;
+            }
+            return skipUnknown(kind);
+        }
+        case Frame::dims:
+            return fail(m_key, "an object", kind);
+        case Frame::dim:
+        case Frame::length: {
+            DimValue& d = dimValue();
+            if (m_key == "v") return setNumber(d.v, kind, 0);
+            if (m_key == "u") return setText(d.u, kind, "mm");
+            return skipUnknown(kind);
+        }
+        case Frame::result: {
+            CalcResult& r = entry().result;
+            const std::string& k = m_key;
+            if (k == "kgPerPiece") return setNumber(r.kgPerPiece, kind, 0);
+            if (k == "totalKg") return setNumber(r.totalKg, kind, 0);
+            if (k == "lengthMm") return setNumber(r.lengthMm, kind);
+            if (k == "pricePerPiece") return setNumber(r.pricePerPiece, kind, 0);
+            if (k == "totalPrice") return setNumber(r.totalPrice, kind, 0);
+            if (k == "areaMm2") return setNumber(r.areaMm2, kind);
+            if (k == "pieces") return setInteger(r.pieces, kind, 1);
+            return skipUnknown(kind);
+        }
+        }
+        return true;
+    }
+
+    bool skipUnknown(Kind kind)
+    {
+        if (kind == Kind::object || kind == Kind::array)
+            m_skip = 1;
+        return true;
+    }
+
+    bool scalar(Kind kind)
+    {
+        if (m_skip > 0)
+            return true;
+        if (m_frames.empty())
+            return notAnArray(kind);
+        return value(kind);
+    }
+
+    bool container(bool isObject)
+    {
+        const Kind kind = isObject ? Kind::object : Kind::array;
+        if (m_skip > 0) {
+            ++m_skip;
+            return true;
+        }
+        if (m_frames.empty()) {
+            if (isObject)
+                return notAnArray(kind);
+            m_frames.push_back(Frame::list);
+            return true;
+        }
+        if (isObject) {
+            switch (m_frames.back()) {
+            case Frame::list:
+                entries.emplace_back();
+                m_frames.push_back(Frame::record);
+                return true;
+            case Frame::record:
+                if (m_key == "dims") {
+                    entry().dims.clear();
+                    m_frames.push_back(Frame::dims);
+                    return true;
+                }
+                if (m_key == "length") {
+                    entry().length = DimValue{};
+                    m_frames.push_back(Frame::length);
+                    return true;
+                }
+                if (m_key == "result") {
+                    entry().result = CalcResult{};
+                    m_frames.push_back(Frame::result);
+                    return true;
+                }
+                break;
+            case Frame::dims: {
+                auto& dims = entry().dims;
+                const auto same = std::find_if(dims.begin(), dims.end(), [&](const auto& d) { return d.first == m_key; });
+                if (same == dims.end()) {
+                    dims.emplace_back(m_key, DimValue{});
+                    m_dim = dims.size() - 1;
+                } else {  // a repeated key: the last value counts, in the first one's place
+                    same->second = DimValue{};
+                    m_dim = static_cast<std::size_t>(same - dims.begin());
+                }
+                m_frames.push_back(Frame::dim);
+                return true;
+            }
+            default:
+                break;
+            }
+        } else if (m_frames.back() == Frame::list) {
+            m_skip = 1;  // an array inside the history is not a record
+            return true;
+        }
+        return value(kind);
+    }
+
+    bool end()
+    {
+        if (m_skip > 0) {
+            --m_skip;
+            return true;
+        }
+        m_frames.pop_back();
+        return true;
+    }
+
+    std::vector<Frame> m_frames;
+    int m_skip = 0;  // depth inside a value that is not read
+    std::string m_key;
+    std::size_t m_dim = 0;
+    const std::string* m_text = nullptr;
+    double m_number = 0;
+    std::optional<std::int64_t> m_integer;
+};
+
+} // namespace
+
+std::string encodeHistory(const std::vector<HistoryEntry>& entries)
+{
+    std::string out;
+    out.reserve(entries.size() * 640 + 2);
+    out += '[';
+    for (const HistoryEntry& entry : entries) {
+        if (out.size() > 1)
+            out += ',';
+        appendEntry(out, entry);
+    }
+    out += ']';
+    return out;
+}
+
+std::vector<HistoryEntry> decodeHistory(const std::string& text)
+{
+    HistoryReader reader;
+    const bool complete = Json::sax_parse(text, &reader);
+    if (reader.error)
+        std::rethrow_exception(reader.error);
+    if (!complete)
+        throw Json::type_error::create(302, "the history could not be read", nullptr);
+    return std::move(reader.entries);
+}
+
+} // namespace velmora

@@ -1,0 +1,12 @@
+#include "platform/folders.h"
+
+#include <QStandardPaths>
+
+namespace velmora::platform {
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace velmora::platform
