@@ -1,20 +1,22 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include "app_startup.h"
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Velmora"));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    velmora::configureApplication();
+    velmora::loadStores();
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
+    QQuickWindow* window = velmora::openWindow(engine);
+    if (!window)
+        return 1;
+    velmora::startUpdateCheckAfterFirstFrame(*window);
     return app.exec();
 }

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Times the program's start to its first frame against an empty Material window, side by side,
+# under Xvfb (OpenGL through llvmpipe). Prints the median wall time and peak memory of each.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VELMORA_BUILD_DIR:-$root/build}"
+runs="${RUNS:-11}"
+work=$(mktemp -d)
+trap 'kill "${xvfb_pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+if [[ "${QT_QPA_PLATFORM:-xcb}" == xcb ]]; then
+  Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb_pid=$!
+  export DISPLAY=:97 QT_QPA_PLATFORM=xcb
+  sleep 1
+fi
+
+measure() {  # prints "<ms> <peak_kb>"
+  local start end out
+  start=$(date +%s%N)
+  out=$("$1")
+  end=$(date +%s%N)
+  echo "$(( (end - start) / 1000000 )) ${out#peak_rss_kb=}"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# One warm-up run each (disk cache, QML cache), then alternate.
+"$build/bench/bench_startup" >/dev/null; "$build/bench/bench_startup_baseline" >/dev/null
+: > "$work/app"; : > "$work/base"
+for ((i = 0; i < runs; i++)); do
+  measure "$build/bench/bench_startup" >> "$work/app"
+  measure "$build/bench/bench_startup_baseline" >> "$work/base"
+done
+app_ms=$(cut -d' ' -f1 "$work/app" | median); base_ms=$(cut -d' ' -f1 "$work/base" | median)
+app_kb=$(cut -d' ' -f2 "$work/app" | median); base_kb=$(cut -d' ' -f2 "$work/base" | median)
+echo "platform $QT_QPA_PLATFORM, $runs runs each, medians:"
+echo "  velmora : first frame ${app_ms} ms, peak ${app_kb} kB"
+echo "  baseline: first frame ${base_ms} ms, peak ${base_kb} kB"
+awk -v a="$app_ms" -v b="$base_ms" -v c="$app_kb" -v d="$base_kb" \
+  'BEGIN { printf "  ratio   : time %.2f, memory %.2f\n", a / b, c / d }'

@@ -1,0 +1,84 @@
+#include "app_startup.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <exception>
+
+#include "platform/logging.h"
+#include "platform/preferences.h"
+#include "services/history_store.h"
+#include "services/material_store.h"
+#include "services/settings_store.h"
+#include "services/update_service.h"
+
+namespace velmora {
+
+namespace {
+
+template <typename Load>
+void loadGuarded(const char* what, Load load)
+{
+    try {
+        load();
+    } catch (const std::exception& e) {
+        qCWarning(lcVelmora).noquote() << what << "load failed, starting with defaults:" << e.what();
+    } catch (...) {
+        qCWarning(lcVelmora).noquote() << what << "load failed, starting with defaults";
+    }
+}
+
+} // namespace
+
+void configureApplication()
+{
+    QGuiApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QGuiApplication::setApplicationName(QStringLiteral("Velmora"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+void loadStores(const StorageLocations& locations)
+{
+    loadGuarded("SettingsStore", [&] {
+        if (locations.openPreferences)
+            SettingsStore::instance().load(locations.openPreferences());
+        else
+            SettingsStore::instance().load();
+    });
+    loadGuarded("MaterialStore", [&] {
+        if (locations.openPreferences)
+            MaterialStore::instance().load(locations.openPreferences());
+        else
+            MaterialStore::instance().load();
+    });
+    loadGuarded("HistoryStore", [&] {
+        if (!locations.documentsFolder.isEmpty())
+            HistoryStore::instance().load(locations.documentsFolder);
+        else
+            HistoryStore::instance().load();
+    });
+}
+
+QQuickWindow* openWindow(QQmlApplicationEngine& engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return nullptr;
+    return qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+}
+
+void startUpdateCheckAfterFirstFrame(QQuickWindow& window)
+{
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [] { QTimer::singleShot(0, [] { UpdateService::check(false); }); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+} // namespace velmora

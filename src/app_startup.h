@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace velmora {
+
+namespace platform {
+class Preferences;
+}
+
+// Where the stores keep their data. Empty: the user's preferences store and Documents folder.
+struct StorageLocations {
+    std::function<std::unique_ptr<platform::Preferences>()> openPreferences;
+    QString documentsFolder;
+};
+
+// Application name, Material style and the en-US locale; call right after QGuiApplication.
+void configureApplication();
+
+// Loads the settings, material and history stores, in this order, each to completion. A store
+// whose load throws starts with its defaults; the others still load.
+void loadStores(const StorageLocations& locations = {});
+
+// Opens the window root; nullptr when the QML fails to load.
+QQuickWindow* openWindow(QQmlApplicationEngine& engine);
+
+// Runs the silent update check once, right after the window's first frame is on screen.
+void startUpdateCheckAfterFirstFrame(QQuickWindow& window);
+
+} // namespace velmora

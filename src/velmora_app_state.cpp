@@ -1,0 +1,88 @@
+#include "velmora_app_state.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QPalette>
+
+#include "services/settings_store.h"
+
+namespace velmora {
+
+VelmoraAppState::VelmoraAppState(SettingsStore& settings, QObject* parent)
+    : QObject(parent), m_settings(settings)
+{
+    m_dark = wantDark();
+    m_commitFallback.setSingleShot(true);
+    m_commitFallback.setInterval(300);
+    connect(&m_commitFallback, &QTimer::timeout, this, &VelmoraAppState::commitTheme);
+    connect(&m_settings, &SettingsStore::changed, this, &VelmoraAppState::onSettings);
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+VelmoraAppState& VelmoraAppState::instance()
+{
+    static VelmoraAppState* state = new VelmoraAppState(SettingsStore::instance());
+    return *state;
+}
+
+VelmoraAppState* VelmoraAppState::create(QQmlEngine*, QJSEngine*)
+{
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+bool VelmoraAppState::systemPrefersDark()
+{
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+bool VelmoraAppState::wantDark() const
+{
+    switch (m_settings.themeMode()) {
+    case ThemeSetting::light: return false;
+    case ThemeSetting::dark: return true;
+    case ThemeSetting::system: break;
+    }
+    return systemPrefersDark();
+}
+
+void VelmoraAppState::onSettings()
+{
+    const bool want = wantDark();
+    if (want == (m_pending ? m_pendingDark : m_dark))
+        return;
+    m_pendingDark = want;
+    m_pending = true;
+    if (m_animate) {
+        emit themeChangeStarting();
+        m_commitFallback.start();
+    } else {
+        commitTheme();
+    }
+}
+
+void VelmoraAppState::commitTheme()
+{
+    m_commitFallback.stop();
+    if (!m_pending)
+        return;
+    m_pending = false;
+    if (m_pendingDark == m_dark)
+        return;
+    m_dark = m_pendingDark;
+    emit themeChanged();
+}
+
+bool VelmoraAppState::eventFilter(QObject* watched, QEvent* event)
+{
+    // The platform reports a light/dark switch of the system as a new application palette.
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange
+        && m_settings.themeMode() == ThemeSetting::system)
+        onSettings();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace velmora

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include "services/theme_manager.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace velmora {
+
+class SettingsStore;
+
+// State of the window root: which theme is applied, following the settings and, for "system",
+// the operating system's light or dark palette while the program runs.
+//
+// A theme change is two-phase so the window can cross-fade: themeChangeStarting() lets the root
+// snapshot the current frame, then commitTheme() switches the colours (a fallback timer commits
+// if no frame comes, e.g. a hidden window).
+class VelmoraAppState : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AppState)
+    QML_SINGLETON
+    Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
+    Q_PROPERTY(bool animateChanges MEMBER m_animate NOTIFY animateChangesChanged)
+    Q_PROPERTY(QColor primary READ primary NOTIFY themeChanged)
+    Q_PROPERTY(QColor surface READ surface NOTIFY themeChanged)
+    Q_PROPERTY(QColor background READ background NOTIFY themeChanged)
+    Q_PROPERTY(QColor titleBar READ titleBar NOTIFY themeChanged)
+    Q_PROPERTY(QColor titleBarText READ titleBarText NOTIFY themeChanged)
+    Q_PROPERTY(QColor card READ card NOTIFY themeChanged)
+    Q_PROPERTY(QColor fieldFill READ fieldFill NOTIFY themeChanged)
+    Q_PROPERTY(QColor fieldOutline READ fieldOutline NOTIFY themeChanged)
+    Q_PROPERTY(QColor divider READ divider NOTIFY themeChanged)
+    Q_PROPERTY(QColor text READ text NOTIFY themeChanged)
+    Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY themeChanged)
+    Q_PROPERTY(qreal cardRadius READ cardRadius CONSTANT)
+    Q_PROPERTY(qreal fieldRadius READ fieldRadius CONSTANT)
+    Q_PROPERTY(qreal titleSize READ titleSize CONSTANT)
+    Q_PROPERTY(QColor tileStart READ tileStart CONSTANT)
+    Q_PROPERTY(QColor tileEnd READ tileEnd CONSTANT)
+    Q_PROPERTY(QColor emphasis READ emphasis CONSTANT)
+    Q_PROPERTY(QColor signal READ signalColor CONSTANT)
+
+public:
+    explicit VelmoraAppState(SettingsStore& settings, QObject* parent = nullptr);
+
+    static VelmoraAppState& instance();
+    static VelmoraAppState* create(QQmlEngine*, QJSEngine*);
+
+    const Theme& theme() const { return m_dark ? ThemeManager::dark() : ThemeManager::light(); }
+    bool dark() const { return m_dark; }
+    QColor primary() const { return theme().primary; }
+    QColor surface() const { return theme().surface; }
+    QColor background() const { return theme().background; }
+    QColor titleBar() const { return theme().titleBar; }
+    QColor titleBarText() const { return theme().titleBarText; }
+    QColor card() const { return theme().card; }
+    QColor fieldFill() const { return theme().fieldFill; }
+    QColor fieldOutline() const { return theme().fieldOutline; }
+    QColor divider() const { return theme().divider; }
+    QColor text() const { return theme().text; }
+    QColor textSecondary() const { return theme().textSecondary; }
+    qreal cardRadius() const { return theme().cardRadius; }
+    qreal fieldRadius() const { return theme().fieldRadius; }
+    qreal titleSize() const { return theme().titleSize; }
+    QColor tileStart() const { return ThemeManager::tileStart(); }
+    QColor tileEnd() const { return ThemeManager::tileEnd(); }
+    QColor emphasis() const { return ThemeManager::emphasis(); }
+    QColor signalColor() const { return ThemeManager::signal(); }
+
+    // The operating system's preference as far as the platform reports it (its palette).
+    static bool systemPrefersDark();
+
+    Q_INVOKABLE void commitTheme();
+
+signals:
+    void themeChanged();
+    void themeChangeStarting();
+    void animateChangesChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onSettings();
+    bool wantDark() const;
+
+    SettingsStore& m_settings;
+    bool m_dark = false;
+    bool m_pendingDark = false;
+    bool m_pending = false;
+    bool m_animate = false;
+    QTimer m_commitFallback;
+};
+
+} // namespace velmora

@@ -1,0 +1,231 @@
+#include "widgets/app_icon.h"
+
+#include <QHash>
+#include <QPainter>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+
+namespace velmora {
+
+namespace {
+
+// Material Design icon outlines (Apache License 2.0), 24 × 24.
+const QHash<QString, const char*>& iconData()
+{
+    static const QHash<QString, const char*> icons = {
+        {QStringLiteral("view_list"),
+         "M3 13h2v-2H3v2zm0 4h2v-2H3v2zm0-8h2V7H3v2zm4 4h14v-2H7v2zm0 4h14v-2H7v2zM7 7v2h14V7H7z"},
+        {QStringLiteral("grid_view"),
+         "M3 3v8h8V3H3zm6 6H5V5h4v4zm-6 4v8h8v-8H3zm6 6H5v-4h4v4zm4-16v8h8V3h-8zm6 6h-4V5h4v4zm-6 4v8h8v-8h-8z"
+         "m6 6h-4v-4h4v4z"},
+        {QStringLiteral("history"),
+         "M13 3c-4.97 0-9 4.03-9 9H1l3.89 3.89.07.14L9 12H6c0-3.87 3.13-7 7-7s7 3.13 7 7-3.13 7-7 7"
+         "c-1.93 0-3.68-.79-4.94-2.06l-1.42 1.42C8.27 19.99 10.51 21 13 21c4.97 0 9-4.03 9-9s-4.03-9-9-9z"
+         "m-1 5v5l4.28 2.54.72-1.21-3.5-2.08V8H12z"},
+        {QStringLiteral("settings"),
+         "M19.14 12.94c.04-.3.06-.61.06-.94 0-.32-.02-.64-.07-.94l2.03-1.58c.18-.14.23-.41.12-.61"
+         "l-1.92-3.32c-.12-.22-.37-.29-.59-.22l-2.39.96c-.5-.38-1.03-.7-1.62-.94l-.36-2.54"
+         "c-.04-.24-.24-.41-.48-.41h-3.84c-.24 0-.43.17-.47.41l-.36 2.54c-.59.24-1.13.57-1.62.94"
+         "l-2.39-.96c-.22-.08-.47 0-.59.22L2.74 8.87c-.12.21-.08.47.12.61l2.03 1.58c-.05.3-.09.63-.09.94"
+         "s.02.64.07.94l-2.03 1.58c-.18.14-.23.41-.12.61l1.92 3.32c.12.22.37.29.59.22l2.39-.96"
+         "c.5.38 1.03.7 1.62.94l.36 2.54c.05.24.24.41.48.41h3.84c.24 0 .44-.17.47-.41l.36-2.54"
+         "c.59-.24 1.13-.56 1.62-.94l2.39.96c.22.08.47 0 .59-.22l1.92-3.32c.12-.22.07-.47-.12-.61"
+         "l-2.01-1.58zM12 15.6c-1.98 0-3.6-1.62-3.6-3.6s1.62-3.6 3.6-3.6 3.6 1.62 3.6 3.6-1.62 3.6-3.6 3.6z"},
+        {QStringLiteral("drag_handle"), "M20 9H4v2h16V9zM4 15h16v-2H4v2z"},
+        {QStringLiteral("arrow_back"), "M20 11H7.83l5.59-5.59L12 4l-8 8 8 8 1.41-1.41L7.83 13H20v-2z"},
+        {QStringLiteral("check_circle"),
+         "M12 2C6.48 2 2 6.48 2 12s4.48 10 10 10 10-4.48 10-10S17.52 2 12 2zm-2 15l-5-5 1.41-1.41L10 14.17"
+         "l7.59-7.59L19 8l-9 9z"},
+    };
+    return icons;
+}
+
+class SvgPathReader {
+public:
+    explicit SvgPathReader(const char* data) : m_p(data) {}
+
+    QPainterPath read()
+    {
+        char command = 0;
+        while (true) {
+            skipSeparators();
+            if (!*m_p)
+                break;
+            if (std::isalpha(static_cast<unsigned char>(*m_p)))
+                command = *m_p++;
+            else if (!command)
+                break;
+            if (!apply(command))
+                break;
+            // After a moveto, further coordinate pairs are implicit linetos.
+            if (command == 'M')
+                command = 'L';
+            else if (command == 'm')
+                command = 'l';
+        }
+        return m_path;
+    }
+
+private:
+    void skipSeparators()
+    {
+        while (*m_p == ' ' || *m_p == ',' || *m_p == '\n' || *m_p == '\t')
+            ++m_p;
+    }
+
+    bool number(qreal& out)
+    {
+        skipSeparators();
+        if (*m_p == '+')
+            ++m_p;
+        // from_chars reads plain decimals only (no hex, no locale), as path data is written.
+        double value = 0;
+        const auto [end, error] = std::from_chars(m_p, m_p + std::strlen(m_p), value);
+        if (error != std::errc() || end == m_p)
+            return false;
+        out = value;
+        m_p = end;
+        return true;
+    }
+
+    bool point(bool relative, QPointF& out)
+    {
+        qreal x = 0, y = 0;
+        if (!number(x) || !number(y))
+            return false;
+        out = relative ? m_current + QPointF(x, y) : QPointF(x, y);
+        return true;
+    }
+
+    bool apply(char command)
+    {
+        const bool rel = std::islower(static_cast<unsigned char>(command));
+        QPointF a, b, c;
+        qreal v = 0;
+        switch (std::toupper(static_cast<unsigned char>(command))) {
+        case 'M':
+            if (!point(rel, a))
+                return false;
+            m_path.moveTo(a);
+            m_start = m_current = m_control = a;
+            return true;
+        case 'L':
+            if (!point(rel, a))
+                return false;
+            m_path.lineTo(a);
+            m_current = m_control = a;
+            return true;
+        case 'H':
+            if (!number(v))
+                return false;
+            m_current = QPointF(rel ? m_current.x() + v : v, m_current.y());
+            m_path.lineTo(m_current);
+            m_control = m_current;
+            return true;
+        case 'V':
+            if (!number(v))
+                return false;
+            m_current = QPointF(m_current.x(), rel ? m_current.y() + v : v);
+            m_path.lineTo(m_current);
+            m_control = m_current;
+            return true;
+        case 'C':
+            if (!point(rel, a) || !point(rel, b) || !point(rel, c))
+                return false;
+            m_path.cubicTo(a, b, c);
+            m_control = b;
+            m_current = c;
+            return true;
+        case 'S':
+            if (!point(rel, b) || !point(rel, c))
+                return false;
+            a = 2 * m_current - m_control;  // reflection of the previous control point
+            m_path.cubicTo(a, b, c);
+            m_control = b;
+            m_current = c;
+            return true;
+        case 'Q':
+            if (!point(rel, a) || !point(rel, c))
+                return false;
+            m_path.quadTo(a, c);
+            m_control = a;
+            m_current = c;
+            return true;
+        case 'T':
+            if (!point(rel, c))
+                return false;
+            a = 2 * m_current - m_control;
+            m_path.quadTo(a, c);
+            m_control = a;
+            m_current = c;
+            return true;
+        case 'Z':
+            m_path.closeSubpath();
+            m_current = m_control = m_start;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    const char* m_p;
+    QPainterPath m_path;
+    QPointF m_current, m_start, m_control;
+};
+
+} // namespace
+
+QPainterPath pathFromSvg(const char* data)
+{
+    return SvgPathReader(data).read();
+}
+
+AppIcon::AppIcon(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setImplicitSize(24, 24);
+}
+
+void AppIcon::setName(const QString& name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    emit nameChanged();
+    update();
+}
+
+void AppIcon::setColor(const QColor& color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    emit colorChanged();
+    update();
+}
+
+QPainterPath AppIcon::iconPath(const QString& name)
+{
+    const auto it = iconData().constFind(name);
+    if (it == iconData().cend())
+        return {};
+    QPainterPath path = pathFromSvg(it.value());
+    path.setFillRule(Qt::WindingFill);
+    return path;
+}
+
+void AppIcon::paint(QPainter* painter)
+{
+    // Paths are cheap to parse and icons repaint rarely; nothing to cache.
+    const QPainterPath path = iconPath(m_name);
+    if (path.isEmpty())
+        return;
+    const qreal side = std::min(width(), height());
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->translate((width() - side) / 2, (height() - side) / 2);
+    painter->scale(side / 24.0, side / 24.0);
+    painter->fillPath(path, m_color);
+}
+
+} // namespace velmora

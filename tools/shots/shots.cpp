@@ -1,0 +1,80 @@
+// Saves screenshots of the real window: velmora_shots <out.png> <light|dark> <list|grid> <width> <height>
+// [shapeId]. Storage lives in a temporary folder; nothing of the user's is read or written.
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+#include "app_startup.h"
+#include "platform/preferences.h"
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+
+namespace {
+
+// Screens live in the StackView without a QObject parent: walk the visual tree.
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 6) {
+        std::fprintf(stderr, "usage: velmora_shots out.png light|dark list|grid width height [shapeId]\n");
+        return 2;
+    }
+    velmora::configureApplication();
+    QTemporaryDir dir;
+    const QString prefs = dir.filePath(QStringLiteral("prefs.ini"));
+    {
+        QSettings seed(prefs, QSettings::IniFormat);
+        seed.setValue(QStringLiteral("themeMode"), args[2]);
+        seed.setValue(QStringLiteral("homeIsGrid"), args[3] == QLatin1String("grid"));
+    }
+    velmora::loadStores({[&] { return velmora::platform::SettingsPreferences::openFile(prefs); }, dir.path()});
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = velmora::openWindow(engine);
+    if (!window)
+        return 1;
+    window->resize(args[4].toInt(), args[5].toInt());
+    if (args.size() > 6) {
+        // "history", "settings", "focus:<objectName>", or a shape id to open.
+        const QString what = args[6];
+        QTimer::singleShot(300, [&, what] {
+            QQuickItem* home = findItem(window->contentItem(), QStringLiteral("homeScreen"));
+            if (!home)
+                return;
+            if (what == QLatin1String("history") || what == QLatin1String("settings")) {
+                QMetaObject::invokeMethod(home, what == QLatin1String("history") ? "openHistory" : "openSettings");
+            } else if (what.startsWith(QLatin1String("focus:"))) {
+                // Keyboard focus as Tab would give it, to look at focus rings and tooltips.
+                if (QQuickItem* item = findItem(window->contentItem(), what.mid(6)))
+                    item->forceActiveFocus(Qt::TabFocusReason);
+            } else {
+                QMetaObject::invokeMethod(home, "openShape", Q_ARG(QString, what));
+            }
+        });
+    }
+    QTimer::singleShot(1500, [&] {
+        const bool ok = window->grabWindow().save(args[1]);
+        QCoreApplication::exit(ok ? 0 : 1);
+    });
+    return app.exec();
+}
