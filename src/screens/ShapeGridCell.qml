@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velmora
 
 // One card of the home grid: tile above, name below on at most two lines.
@@ -37,30 +36,28 @@ Item {
             border.color: AppState.primary
         }
 
-        ColumnLayout {
-            anchors.fill: parent
-            anchors.margins: 8
-            spacing: 8
-
-            Item { Layout.fillHeight: true }
-            ShapeTile {
-                Layout.alignment: Qt.AlignHCenter
-                shape: cell.shapeId
-                tileSize: 60
-                iconSize: 40
-            }
-            Label {
-                Layout.fillWidth: true
-                text: cell.name
-                color: AppState.text
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-            }
-            Item { Layout.fillHeight: true }
+        // Tiles sit at the same height in every card, whether the name takes one line or two.
+        ShapeTile {
+            id: tile
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(6, parent.height * 0.42 - height / 2)
+            shape: cell.shapeId
+            tileSize: 60
+            iconSize: 40
+        }
+        Label {
+            anchors.top: tile.bottom
+            anchors.topMargin: 8
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width - 16
+            text: cell.name
+            color: AppState.text
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
         }
     }
 }

@@ -17,6 +17,8 @@ ListView {
     bottomMargin: 12
     model: home ? home.shapes : null
     boundsBehavior: Flickable.StopAtBounds
+    // Rows beyond the window are made when scrolled to, not before the first frame.
+    cacheBuffer: 0
     Accessible.name: "Shapes"
     Accessible.role: Accessible.List
 

@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Velmora
 
 // A title-bar icon button: tooltip on hover and keyboard focus, the tooltip as accessible name.
-ToolButton {
+// Built on the template with a plain round highlight, so the title bar needs no styled ripple.
+T.ToolButton {
     id: control
     property string iconName
     property string tip
@@ -13,6 +14,7 @@ ToolButton {
     implicitWidth: 44
     implicitHeight: 44
     focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
     Accessible.name: tip
     Accessible.role: Accessible.Button
 
@@ -22,6 +24,13 @@ ToolButton {
 
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+
+    background: Rectangle {
+        radius: width / 2
+        color: control.iconColor
+        opacity: control.down ? 0.18 : control.hovered ? 0.08 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
 
     contentItem: Item {
         AppIcon {

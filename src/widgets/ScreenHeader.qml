@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velmora
 
 // The flat title bar of every screen: optional back button, left-aligned title, action buttons.
@@ -14,33 +13,37 @@ Rectangle {
     implicitHeight: 60
     color: AppState.titleBar
 
-    RowLayout {
-        anchors.fill: parent
-        anchors.leftMargin: header.showBack ? 6 : 20
+    IconButton {
+        id: back
+        anchors.left: parent.left
+        anchors.leftMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        visible: header.showBack
+        iconName: "arrow_back"
+        tip: "Back"
+        onClicked: header.backClicked()
+    }
+
+    Label {
+        anchors.left: header.showBack ? back.right : parent.left
+        anchors.leftMargin: header.showBack ? 4 : 20
+        anchors.right: actionRow.left
         anchors.rightMargin: 8
-        spacing: 4
+        anchors.verticalCenter: parent.verticalCenter
+        text: header.title
+        color: AppState.titleBarText
+        font.pixelSize: AppState.titleSize
+        font.weight: 600
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignLeft
+        Accessible.role: Accessible.Heading
+    }
 
-        IconButton {
-            visible: header.showBack
-            iconName: "arrow_back"
-            tip: "Back"
-            onClicked: header.backClicked()
-        }
-
-        Label {
-            Layout.fillWidth: true
-            text: header.title
-            color: AppState.titleBarText
-            font.pixelSize: AppState.titleSize
-            font.weight: 600
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignLeft
-            Accessible.role: Accessible.Heading
-        }
-
-        Row {
-            id: actionRow
-            spacing: 2
-        }
+    Row {
+        id: actionRow
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
     }
 }

@@ -103,3 +103,30 @@ TEST_F(HomeScreenTest, LayoutTogglePersistsAndSwapsIconAndTooltip)
     auto restarted = freshStore();
     EXPECT_TRUE(restarted->homeIsGrid());
 }
+
+TEST_F(HomeScreenTest, DragTracksTheDropTargetAndMovesOnDrop)
+{
+    auto store = freshStore();
+    HomeScreenState home(*store, nullptr);
+    QSignalSpy writes(store.get(), &SettingsStore::changed);
+
+    // Dropped over its own row: nothing moves and nothing is written.
+    home.beginDrag(1);
+    home.dragOver(1.5 * 80, 80);
+    EXPECT_EQ(home.dropTo(), 1);
+    home.endDrag();
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(home.dragFrom(), -1);
+
+    // The centre of the first row dragged over the fourth: it lands fourth.
+    home.beginDrag(0);
+    home.dragOver(3.2 * 80, 80);
+    EXPECT_EQ(home.dropTo(), 4) << "counted before the row is taken out";
+    home.dragOver(99 * 80, 80);
+    EXPECT_EQ(home.dropTo(), 12) << "past the end: below the last row";
+    home.dragOver(3.2 * 80, 80);
+    home.endDrag();
+    EXPECT_EQ(home.shapeIds().mid(0, 4), QStringList({"flatBar", "roundBar", "roundTube", "sheet"}));
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(store->shapeOrder(), home.shapeIds());
+}

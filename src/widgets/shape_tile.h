@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickPaintedItem>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "models/shape_def.h"
+
+namespace velmora {
+
+// A shape on its tile: a rounded square with a diagonal gradient (top-left to bottom-right) and
+// the shape's white icon centred on it. One painted item rather than two keeps lists light.
+class ShapeTile : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant shape READ shape WRITE setShape NOTIFY appearanceChanged)
+    Q_PROPERTY(qreal tileSize READ tileSize WRITE setTileSize NOTIFY appearanceChanged)
+    Q_PROPERTY(qreal iconSize READ iconSize WRITE setIconSize NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor startColor READ startColor WRITE setStartColor NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor endColor READ endColor WRITE setEndColor NOTIFY appearanceChanged)
+
+public:
+    explicit ShapeTile(QQuickItem* parent = nullptr);
+
+    QVariant shape() const { return m_shape; }
+    void setShape(const QVariant& shape);
+    qreal tileSize() const { return m_tileSize; }
+    void setTileSize(qreal size);
+    qreal iconSize() const { return m_iconSize; }
+    void setIconSize(qreal size);
+    QColor startColor() const { return m_start; }
+    void setStartColor(const QColor& c);
+    QColor endColor() const { return m_end; }
+    void setEndColor(const QColor& c);
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void appearanceChanged();
+
+private:
+    void changed();
+
+    QVariant m_shape;
+    std::optional<ShapeType> m_shapeType;
+    qreal m_tileSize = 52;
+    qreal m_iconSize = 34;
+    QColor m_start;
+    QColor m_end;
+};
+
+} // namespace velmora
