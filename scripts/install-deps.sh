@@ -4,14 +4,15 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkgconf
+  g++ cmake ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates
-  qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qttest
-  nlohmann-json3-dev libzip-dev
-  fonts-dejavu-core xvfb xauth
+  qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  nlohmann-json3-dev
+  fonts-dejavu-core
+  xvfb xauth
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlApplicationEngine>
@@ -13,6 +15,7 @@
 
 #include "app_startup.h"
 #include "platform/preferences.h"
+#include "services/history_store.h"
 #include "services/settings_store.h"
 #include "services/update_service.h"
 #include "velmora_app_state.h"
@@ -192,4 +195,23 @@ TEST_F(AppShellTest, DraggingARowByItsHandleReordersAndPersists)
     EXPECT_EQ(SettingsStore::instance().shapeOrder().size(), 12);
     EXPECT_EQ(QSettings(prefs, QSettings::IniFormat).value("shapeOrder").toStringList().mid(0, 3), expected);
     EXPECT_TRUE(list->property("interactive").toBool()) << "the list scrolls again after the drop";
+}
+
+TEST_F(AppShellTest, AStoreThatCannotLoadStartsWithItsDefaults)
+{
+    // A preferences store that can't be opened at all must not keep the program from starting.
+    QFile history(dir.filePath(QStringLiteral("Velmora/history.json")));
+    QDir(dir.path()).mkpath(QStringLiteral("Velmora"));
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write(R"([{"id":7,"shapeId":"flatBar"}])");
+    history.close();
+
+    loadStores({[]() -> std::unique_ptr<platform::Preferences> { throw std::runtime_error("no preferences"); },
+                dir.path()});
+    EXPECT_EQ(SettingsStore::instance().decimals(), 3);
+    EXPECT_EQ(SettingsStore::instance().themeMode(), ThemeSetting::system);
+    ASSERT_EQ(HistoryStore::instance().entries().size(), 1u) << "the later stores still load";
+    EXPECT_EQ(HistoryStore::instance().entries().front().id, 7);
+    window = openWindow(engine);
+    ASSERT_NE(window, nullptr);
 }
