@@ -8,6 +8,8 @@ ListView {
     objectName: "shapeList"
     property HomeScreenState home
     readonly property real rowHeight: 80
+    // True while a drop is committed: the model's move replaces the rows' own animations.
+    property bool settling: false
 
     clip: true
     focus: true
@@ -24,7 +26,10 @@ ListView {
 
     ScrollBar.vertical: ScrollBar {}
 
-    moveDisplaced: Transition {
+    moveDisplaced: settling ? null : keyMove
+
+    Transition {
+        id: keyMove
         NumberAnimation { properties: "y"; duration: 150; easing.type: Easing.OutCubic }
     }
 

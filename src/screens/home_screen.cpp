@@ -169,11 +169,23 @@ void HomeScreenState::endDrag()
 {
     const int from = m_dragFrom;
     const int to = m_dropTo;
-    m_dragFrom = m_dropTo = -1;
-    emit dragChanged();
     // Dropped where it started: nothing moved, nothing to write.
     if (from >= 0 && to >= 0 && to != from && to != from + 1)
         move(from, to);
+    m_dragFrom = m_dropTo = -1;
+    emit dragChanged();
+}
+
+int HomeScreenState::displacement(int row) const
+{
+    if (m_dragFrom < 0 || m_dropTo < 0 || row == m_dragFrom)
+        return 0;
+    const int landing = m_dropTo > m_dragFrom ? m_dropTo - 1 : m_dropTo;
+    if (row > m_dragFrom && row <= landing)
+        return -1;
+    if (row < m_dragFrom && row >= landing)
+        return 1;
+    return 0;
 }
 
 void HomeScreenState::open(int row)

@@ -79,6 +79,9 @@ public:
     Q_INVOKABLE void beginDrag(int row);
     Q_INVOKABLE void dragOver(qreal centreY, qreal rowHeight);  // the dragged row's centre, list coordinates
     Q_INVOKABLE void endDrag();
+    // How far another row steps aside while one is dragged: -1 up, +1 down, 0 stays; this opens
+    // the gap where the dragged row would land.
+    Q_INVOKABLE int displacement(int row) const;
 
     Q_INVOKABLE void open(int row);  // emits openRequested with the row's shape id
 

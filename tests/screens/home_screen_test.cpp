@@ -114,6 +114,12 @@ TEST_F(HomeScreenTest, DragTracksTheDropTargetAndMovesOnDrop)
     home.beginDrag(1);
     home.dragOver(1.5 * 80, 80);
     EXPECT_EQ(home.dropTo(), 1);
+    for (int row = 0; row < 12; ++row)
+        EXPECT_EQ(home.displacement(row), 0) << row;
+    home.dragOver(0.5 * 80, 80);  // up over the first row: it steps down
+    EXPECT_EQ(home.displacement(0), 1);
+    EXPECT_EQ(home.displacement(2), 0);
+    home.dragOver(1.5 * 80, 80);
     home.endDrag();
     EXPECT_EQ(writes.count(), 0);
     EXPECT_EQ(home.dragFrom(), -1);
@@ -122,6 +128,9 @@ TEST_F(HomeScreenTest, DragTracksTheDropTargetAndMovesOnDrop)
     home.beginDrag(0);
     home.dragOver(3.2 * 80, 80);
     EXPECT_EQ(home.dropTo(), 4) << "counted before the row is taken out";
+    // Rows 1 to 3 step up to open the gap at row 3; the others stay.
+    for (int row = 0; row < 12; ++row)
+        EXPECT_EQ(home.displacement(row), row >= 1 && row <= 3 ? -1 : 0) << row;
     home.dragOver(99 * 80, 80);
     EXPECT_EQ(home.dropTo(), 12) << "past the end: below the last row";
     home.dragOver(3.2 * 80, 80);

@@ -2,6 +2,7 @@
 // [shapeId]. Storage lives in a temporary folder; nothing of the user's is read or written.
 #include <QGuiApplication>
 #include <QImage>
+#include <QTest>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -55,7 +56,7 @@ int main(int argc, char* argv[])
         return 1;
     window->resize(args[4].toInt(), args[5].toInt());
     if (args.size() > 6) {
-        // "history", "settings", "focus:<objectName>", or a shape id to open.
+        // "history", "settings", "focus:<objectName>", "drag:<shapeId>", or a shape id to open.
         const QString what = args[6];
         QTimer::singleShot(300, [&, what] {
             QQuickItem* home = findItem(window->contentItem(), QStringLiteral("homeScreen"));
@@ -63,6 +64,15 @@ int main(int argc, char* argv[])
                 return;
             if (what == QLatin1String("history") || what == QLatin1String("settings")) {
                 QMetaObject::invokeMethod(home, what == QLatin1String("history") ? "openHistory" : "openSettings");
+            } else if (what.startsWith(QLatin1String("drag:"))) {
+                // Holds a row's handle mid-drag, two and a half rows down, to look at the drop line.
+                QQuickItem* handle = findItem(window->contentItem(), QStringLiteral("dragHandle_") + what.mid(5));
+                if (!handle)
+                    return;
+                const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+                QTest::mousePress(window, Qt::LeftButton, {}, from);
+                for (int i = 1; i <= 20; ++i)
+                    QTest::mouseMove(window, from + QPoint(0, 10 * i), 10);
             } else if (what.startsWith(QLatin1String("focus:"))) {
                 // Keyboard focus as Tab would give it, to look at focus rings and tooltips.
                 if (QQuickItem* item = findItem(window->contentItem(), what.mid(6)))
