@@ -14,6 +14,7 @@
 
 #include "app_startup.h"
 #include "platform/preferences.h"
+#include "services/settings_store.h"
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
@@ -56,7 +57,7 @@ int main(int argc, char* argv[])
         return 1;
     window->resize(args[4].toInt(), args[5].toInt());
     if (args.size() > 6) {
-        // "history", "settings", "focus:<objectName>", "drag:<shapeId>", or a shape id to open.
+        // "history", "settings", "focus:<objectName>", "drag:<shapeId>", "switch:<theme>", or a shape id.
         const QString what = args[6];
         QTimer::singleShot(300, [&, what] {
             QQuickItem* home = findItem(window->contentItem(), QStringLiteral("homeScreen"));
@@ -73,6 +74,17 @@ int main(int argc, char* argv[])
                 QTest::mousePress(window, Qt::LeftButton, {}, from);
                 for (int i = 1; i <= 20; ++i)
                     QTest::mouseMove(window, from + QPoint(0, 10 * i), 10);
+            } else if (what.startsWith(QLatin1String("switch:"))) {
+                // Switches the theme and grabs through the cross-fade: <out>-<ms>.png.
+                velmora::SettingsStore::instance().setThemeModeName(what.mid(7));
+                for (int ms : {40, 120, 200, 400}) {
+                    QTimer::singleShot(ms, [&, ms] {
+                        QString out = args[1];
+                        window->grabWindow().save(out.replace(QLatin1String(".png"), QStringLiteral("-%1.png").arg(ms)));
+                        if (ms == 400)
+                            QCoreApplication::exit(0);
+                    });
+                }
             } else if (what.startsWith(QLatin1String("focus:"))) {
                 // Keyboard focus as Tab would give it, to look at focus rings and tooltips.
                 if (QQuickItem* item = findItem(window->contentItem(), what.mid(6)))
