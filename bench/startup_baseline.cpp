@@ -1,11 +1,10 @@
 // Baseline for the start-up benchmark: an empty Material ApplicationWindow, ended at its first frame.
+#include "first_frame_exit.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <cstdio>
-#include <cstdlib>
-#include <sys/resource.h>
 
 int main(int argc, char* argv[])
 {
@@ -21,12 +20,6 @@ int main(int argc, char* argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-    QObject::connect(window, &QQuickWindow::frameSwapped, [] {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("peak_rss_kb=%ld\n", usage.ru_maxrss);
-        std::fflush(stdout);
-        std::_Exit(0);
-    });
+    exitAtFirstFrame(window);
     return app.exec();
 }

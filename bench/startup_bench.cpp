@@ -1,14 +1,13 @@
 // Start-up benchmark: the real start sequence (stores from a temporary folder, the real window),
 // ending the process as soon as the first frame has been swapped. Prints the peak memory;
 // scripts/bench-startup.sh times whole runs of this and of the baseline side by side.
+#include "first_frame_exit.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
-#include <cstdio>
-#include <cstdlib>
-#include <sys/resource.h>
 
 #include "app_startup.h"
 #include "platform/preferences.h"
@@ -27,12 +26,6 @@ int main(int argc, char* argv[])
     if (!window)
         return 1;
     velmora::startUpdateCheckAfterFirstFrame(*window);
-    QObject::connect(window, &QQuickWindow::frameSwapped, [] {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("peak_rss_kb=%ld\n", usage.ru_maxrss);
-        std::fflush(stdout);
-        std::_Exit(0);
-    });
+    exitAtFirstFrame(window);
     return app.exec();
 }
