@@ -42,8 +42,14 @@ T.ToolButton {
         }
     }
 
-    FocusRing {
-        shown: control.visualFocus
+    // A clearly visible ring while the button has keyboard focus.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 1
         radius: width / 2
+        color: "transparent"
+        border.width: 2
+        border.color: AppState.primary
+        visible: control.visualFocus
     }
 }
