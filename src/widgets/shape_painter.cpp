@@ -17,6 +17,16 @@ QPointF qt(Point p)
     return {p.x, p.y};
 }
 
+// A polygon or polyline of design points, mapped into the area.
+QPolygonF mapped(const std::vector<Point>& points, const ShapeLayout& layout)
+{
+    QPolygonF out;
+    out.reserve(static_cast<qsizetype>(points.size()));
+    for (Point p : points)
+        out << qt(layout.map(p));
+    return out;
+}
+
 } // namespace
 
 QColor withAlpha(QColor color, double a)
@@ -45,10 +55,7 @@ QPainterPath shapeRegion(const Geom& geom, const ShapeLayout& layout)
     QPainterPath region;
     region.setFillRule(Qt::OddEvenFill);
     for (const Polygon& polygon : geom.polygons) {
-        QPolygonF mapped;
-        for (Point p : polygon)
-            mapped << qt(layout.map(p));
-        region.addPolygon(mapped);
+        region.addPolygon(mapped(polygon, layout));
         region.closeSubpath();
     }
     for (const Circle& circle : geom.circles) {
@@ -96,12 +103,8 @@ void ShapePainter::paint(QPainter& painter, double width, double height) const
         painter.setClipPath(region, Qt::IntersectClip);
         painter.setPen(QPen(withAlpha(stroke, 0.7), layout.outlineWidth));
         painter.setBrush(Qt::NoBrush);
-        for (const Polyline& line : geom.lines) {
-            QPolygonF mapped;
-            for (Point p : line)
-                mapped << qt(layout.map(p));
-            painter.drawPolyline(mapped);
-        }
+        for (const Polyline& line : geom.lines)
+            painter.drawPolyline(mapped(line, layout));
         painter.restore();
     }
 
