@@ -30,9 +30,9 @@ ApplicationWindow {
             anchors.fill: parent
             focus: true
             initialItem: HomeScreen {
-                onOpenShape: (shapeId) => stack.push(calculatorScreen, { shapeId: shapeId })
-                onOpenHistory: stack.push(historyScreen)
-                onOpenSettings: stack.push(settingsScreen)
+                onOpenShape: (shapeId) => window.openCalculator(shapeId, undefined)
+                onOpenHistory: stack.push(Qt.resolvedUrl("screens/HistoryScreen.qml"))
+                onOpenSettings: stack.push(Qt.resolvedUrl("screens/SettingsScreen.qml"))
             }
             Component.onCompleted: UpdateService.navigatorKey = stack
         }
@@ -41,13 +41,21 @@ ApplicationWindow {
     // Back from the keyboard, as from the title bar's back button.
     Shortcut {
         sequences: ["Esc", "Alt+Left"]
-        enabled: stack.depth > 1
+        enabled: stack.depth > 1 && !window.Overlay.overlay.visible
         onActivated: stack.pop()
     }
 
-    Component { id: calculatorScreen; CalculatorScreen {} }
-    Component { id: historyScreen; HistoryScreen {} }
-    Component { id: settingsScreen; SettingsScreen {} }
+    // Screens are loaded by address when first opened, so start-up compiles none of them.
+    function openCalculator(shapeId, entry) {
+        stack.push(Qt.resolvedUrl("screens/CalculatorScreen.qml"), { shapeId: shapeId, entry: entry })
+    }
+
+    // Transient messages float above every screen; created with the first one.
+    Loader {
+        anchors.fill: parent
+        active: SnackHost.serial > 0
+        sourceComponent: Item { SnackBar {} }
+    }
 
     // Theme change: freeze the last frame of the old theme on top, switch, then fade it out.
     ShaderEffectSource {

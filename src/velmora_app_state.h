@@ -37,6 +37,16 @@ class VelmoraAppState : public QObject {
     Q_PROPERTY(QColor divider READ divider NOTIFY themeChanged)
     Q_PROPERTY(QColor text READ text NOTIFY themeChanged)
     Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY themeChanged)
+    Q_PROPERTY(QColor emphasisText READ emphasisText NOTIFY themeChanged)
+    Q_PROPERTY(QColor signalIcon READ signalIcon NOTIFY themeChanged)
+    Q_PROPERTY(QColor inputOutline READ inputOutline NOTIFY themeChanged)
+    Q_PROPERTY(QColor focusOutline READ focusOutline NOTIFY themeChanged)
+    Q_PROPERTY(QColor error READ error NOTIFY themeChanged)
+    Q_PROPERTY(QColor filledButton READ filledButton NOTIFY themeChanged)
+    Q_PROPERTY(QColor onFilledButton READ onFilledButton NOTIFY themeChanged)
+    Q_PROPERTY(QColor snackBackground READ snackBackground NOTIFY themeChanged)
+    Q_PROPERTY(QColor snackText READ snackText NOTIFY themeChanged)
+    Q_PROPERTY(QColor densityBackground READ densityBackground CONSTANT)
     Q_PROPERTY(qreal cardRadius READ cardRadius CONSTANT)
     Q_PROPERTY(qreal fieldRadius READ fieldRadius CONSTANT)
     Q_PROPERTY(qreal titleSize READ titleSize CONSTANT)
@@ -64,6 +74,16 @@ public:
     QColor divider() const { return theme().divider; }
     QColor text() const { return theme().text; }
     QColor textSecondary() const { return theme().textSecondary; }
+    QColor emphasisText() const { return theme().emphasisText; }
+    QColor signalIcon() const { return theme().signalIcon; }
+    QColor inputOutline() const { return theme().inputOutline; }
+    QColor focusOutline() const { return theme().focusOutline; }
+    QColor error() const { return theme().error; }
+    QColor filledButton() const { return theme().filledButton; }
+    QColor onFilledButton() const { return theme().onFilledButton; }
+    QColor snackBackground() const { return theme().snackBackground; }
+    QColor snackText() const { return theme().snackText; }
+    QColor densityBackground() const { return ThemeManager::densityBackground(); }
     qreal cardRadius() const { return theme().cardRadius; }
     qreal fieldRadius() const { return theme().fieldRadius; }
     qreal titleSize() const { return theme().titleSize; }

@@ -2,25 +2,320 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// The calculator for one shape.
+// The calculator for one shape: material and mode, the inputs, the outcome and the actions.
+// Everything it shows and does lives in CalculatorScreenState.
 Page {
     id: screen
     objectName: "calculatorScreen"
     property string shapeId
-    readonly property string shapeName: ShapeCatalogue.nameOf(shapeId)
-    title: shapeName
+    property var entry
+    title: calc.shapeName
+
+    CalculatorScreenState {
+        id: calc
+        objectName: "calculatorState"
+        shapeId: screen.shapeId
+        entry: screen.entry
+        onShareRequested: (text, subject) => shareMenu.offer(text, subject)
+    }
+
+    function runCalculate() {
+        calculateButton.forceActiveFocus()
+        calc.calculate()
+    }
 
     background: Rectangle { color: AppState.background }
     header: ScreenHeader {
-        title: screen.shapeName
+        title: calc.shapeName
         showBack: true
         onBackClicked: screen.StackView.view.pop()
+
+        IconButton {
+            objectName: "historyButton"
+            iconName: "history"
+            tip: "History"
+            onClicked: screen.StackView.view.push(Qt.resolvedUrl("HistoryScreen.qml"))
+        }
+        IconButton {
+            objectName: "settingsButton"
+            iconName: "settings"
+            tip: "Settings"
+            onClicked: screen.StackView.view.push(Qt.resolvedUrl("SettingsScreen.qml"))
+        }
     }
 
-    ShapeDiagram {
-        anchors.centerIn: parent
-        shape: screen.shapeId
-        size: 132
-        dark: AppState.dark
+    Shortcut {
+        sequences: ["Ctrl+S"]
+        enabled: screen.StackView.status === StackView.Active
+        onActivated: calc.save()
+    }
+
+    // The first dimension is ready for typing as soon as the screen shows.
+    StackView.onActivated: {
+        if (!screen.Window.activeFocusItem || !scroller.contains(scroller.mapFromItem(screen.Window.activeFocusItem, 0, 0)))
+            dimRepeater.itemAt(0)?.field.forceActiveFocus()
+    }
+
+    // Keep what the keyboard focuses in view.
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            const item = screen.Window.activeFocusItem
+            if (!item || !screen.StackView.visible)
+                return
+            let p = item.mapToItem(scroller.contentItem, 0, 0)
+            if (!scroller.contentItem.contains(p))
+                return
+            const top = p.y - 8
+            const bottom = p.y + item.height + 8
+            if (top < scroller.contentY)
+                scroller.contentY = Math.max(0, top)
+            else if (bottom > scroller.contentY + scroller.height)
+                scroller.contentY = Math.min(scroller.contentHeight - scroller.height, bottom - scroller.height)
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+        Column {
+            id: column
+            width: Math.min(scroller.width - 24, 760)
+            x: (scroller.width - width) / 2
+            y: 12
+            spacing: 12
+
+            // Diagram, material, mode and density.
+            Rectangle {
+                id: topCard
+                width: column.width
+                height: Math.max(diagram.height + 48, side.implicitHeight + 32)
+                radius: AppState.cardRadius
+                color: AppState.card
+
+                ShapeDiagram {
+                    id: diagram
+                    x: 24
+                    y: 24
+                    width: 132
+                    height: 132
+                    size: 132
+                    shape: calc.shapeId
+                    dark: AppState.dark
+                    Accessible.ignored: true
+                }
+
+                Column {
+                    id: side
+                    x: diagram.x + diagram.width + 28
+                    y: 16
+                    width: topCard.width - x - 12
+                    spacing: 10
+
+                    Row {
+                        width: side.width
+                        spacing: 2
+                        MaterialDropdown {
+                            id: materialList
+                            objectName: "materialList"
+                            width: side.width - addMaterial.width - 2
+                            names: calc.materialNames
+                            selectedIndex: calc.materialIndex
+                            shownName: calc.shownMaterialName
+                            onPicked: (name) => calc.pickMaterial(name)
+                        }
+                        IconButton {
+                            id: addMaterial
+                            objectName: "addMaterialButton"
+                            iconName: "add_circle"
+                            iconColor: AppState.signalIcon
+                            tip: "Add material"
+                            onClicked: materialDialog.open()
+                        }
+                    }
+                    ModeToggle {
+                        objectName: "modeToggle"
+                        visible: calc.hasLength
+                        width: Math.min(side.width, 240)
+                        byWeight: calc.byWeight
+                        onPicked: (weight) => calc.pickMode(weight)
+                    }
+                    Rectangle {
+                        objectName: "densityLabel"
+                        width: density.implicitWidth + 24
+                        height: density.implicitHeight + 10
+                        radius: height / 2
+                        color: AppState.densityBackground
+                        Label {
+                            id: density
+                            anchors.centerIn: parent
+                            text: calc.densityText
+                            color: AppState.emphasisText
+                            font.pixelSize: 15
+                            font.weight: Font.Bold
+                        }
+                    }
+                }
+            }
+
+            // The inputs.
+            Rectangle {
+                id: inputCard
+                width: column.width
+                height: inputs.implicitHeight + 20
+                radius: AppState.cardRadius
+                color: AppState.card
+
+                Column {
+                    id: inputs
+                    x: 14
+                    y: 10
+                    width: inputCard.width - 28
+
+                    Repeater {
+                        id: dimRepeater
+                        model: calc.dims
+                        // qmllint disable unqualified
+                        // (Qt 6.4 has no ComponentBehavior pragma; the delegate sees the screen's ids.)
+                        delegate: DimInputRow {
+                            required property DimInput modelData
+                            width: inputs.width
+                            label: modelData.label
+                            input: modelData.input
+                            unit: modelData.unit
+                            units: calc.units
+                            objectName: "dimRow_" + modelData.key
+                            onUnitPicked: (unit) => calc.pickDimUnit(modelData.key, unit)
+                            onSubmitted: screen.runCalculate()
+                        }
+                        // qmllint enable unqualified
+                    }
+                    DimInputRow {
+                        objectName: "lengthRow"
+                        width: inputs.width
+                        visible: calc.hasLength && !calc.byWeight
+                        label: "Length (L)"
+                        input: calc.lengthInput
+                        unit: calc.lengthUnit
+                        units: calc.units
+                        onUnitPicked: (unit) => calc.pickLengthUnit(unit)
+                        onSubmitted: screen.runCalculate()
+                    }
+                    NumberRow {
+                        objectName: "weightRow"
+                        width: inputs.width
+                        visible: calc.hasLength && calc.byWeight
+                        label: "Weight"
+                        input: calc.weightInput
+                        suffix: "kg"
+                        onSubmitted: screen.runCalculate()
+                    }
+                    NumberRow {
+                        objectName: "piecesRow"
+                        width: inputs.width
+                        label: "Pieces"
+                        input: calc.piecesInput
+                        onSubmitted: screen.runCalculate()
+                    }
+                    NumberRow {
+                        objectName: "priceRow"
+                        width: inputs.width
+                        label: "Kg Price"
+                        input: calc.kgPriceInput
+                        suffix: calc.currency
+                        onSubmitted: screen.runCalculate()
+                    }
+                }
+            }
+
+            Label {
+                objectName: "errorText"
+                width: column.width
+                leftPadding: 8
+                rightPadding: 8
+                visible: calc.hasError
+                text: calc.error
+                color: AppState.error
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                // Shown as an alert: screen readers read each new message out.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+
+            ResultsCard {
+                objectName: "resultsCard"
+                width: column.width
+                visible: calc.hasResult
+                rows: calc.resultRows
+            }
+
+            Item {
+                width: column.width
+                height: 52 + 8
+                RoundAction {
+                    id: shareButton
+                    objectName: "shareButton"
+                    y: 4
+                    iconName: "share"
+                    tip: "Share"
+                    onClicked: calc.share()
+                }
+                FilledButton {
+                    id: calculateButton
+                    objectName: "calculateButton"
+                    x: shareButton.width + 12
+                    y: 4
+                    width: parent.width - 2 * (52 + 12)
+                    text: "CALCULATE"
+                    onClicked: screen.runCalculate()
+                }
+                RoundAction {
+                    objectName: "saveButton"
+                    x: parent.width - width
+                    y: 4
+                    iconName: "bookmark_add"
+                    tip: "Save"
+                    onClicked: calc.save()
+                }
+            }
+        }
+    }
+
+    // The platform's share facility on Linux: copy, or hand to the mail program.
+    Menu {
+        id: shareMenu
+        objectName: "shareMenu"
+        property string text
+        property string subject
+        function offer(text, subject) {
+            shareMenu.text = text
+            shareMenu.subject = subject
+            shareMenu.popup(shareButton, 0, shareButton.height + 4)
+        }
+        MenuItem {
+            objectName: "copyShareItem"
+            text: "Copy to clipboard"
+            onTriggered: Share.copyToClipboard(shareMenu.text)
+        }
+        MenuItem {
+            objectName: "mailShareItem"
+            text: "Send by email\u2026"
+            onTriggered: Share.sendByEmail(shareMenu.subject, shareMenu.text)
+        }
+    }
+
+    AddMaterialDialog {
+        id: materialDialog
+        objectName: "materialDialog"
+        parent: Overlay.overlay
+        onAdded: (name, density) => calc.addCustomMaterial(name, density)
     }
 }

@@ -19,6 +19,17 @@ struct Theme {
     QColor text;           // body text on cards and the background
     QColor textSecondary;
     QColor fieldOutline;   // idle text-field outline: primary at alpha 51
+    // The table's accents are too light for text on white (3.8:1) and the pink too light for an
+    // icon; these readable variants keep 4.5:1 on cards and fields, and 3:1 for outlines.
+    QColor emphasisText;   // texts and icons in the emphasis colour (#0090AC family)
+    QColor signalIcon;     // small signal icons (#F06292 family)
+    QColor inputOutline;   // idle outline of a field, drop-down or segment
+    QColor focusOutline;   // focused field outline and focus rings
+    QColor error;          // error texts
+    QColor filledButton;   // fill of the emphasised button
+    QColor onFilledButton; // its text
+    QColor snackBackground;
+    QColor snackText;
     qreal fieldOutlineWidth = 1.0;
     qreal fieldFocusWidth = 1.6;
     qreal fieldRadius = 10;

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import Velmora
+
+// Asks for a custom material's name and density. "Add" hands both texts to the screen state,
+// which checks them; "Cancel", Escape or a click outside change nothing.
+Dialog {
+    id: dialog
+    signal added(string name, string density)
+
+    title: "Add material"
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(380, (parent ? parent.width : 380) - 32)
+    padding: 24
+    topPadding: 8
+
+    onAboutToShow: {
+        nameField.text = ""
+        densityField.text = ""
+        nameField.forceActiveFocus()
+    }
+    function accept() {
+        dialog.close()
+        dialog.added(nameField.text, densityField.text)
+    }
+
+    background: Rectangle {
+        radius: 16
+        color: AppState.card
+        layer.enabled: true
+        layer.effect: ElevationEffect { elevation: 12 }
+    }
+    header: Label {
+        text: dialog.title
+        padding: 24
+        bottomPadding: 12
+        font.pixelSize: 20
+        font.weight: 600
+        color: AppState.text
+        Accessible.role: Accessible.Heading
+    }
+
+    Column {
+        width: parent.width
+        spacing: 6
+        Label {
+            text: "Name"
+            color: AppState.textSecondary
+            font.pixelSize: 13
+            Accessible.ignored: true
+        }
+        TextField {
+            id: nameField
+            objectName: "materialNameField"
+            width: parent.width
+            Accessible.name: "Name"
+            selectByMouse: true
+            color: AppState.text
+            font.pixelSize: 15
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 10
+            bottomPadding: 10
+            KeyNavigation.tab: densityField
+            background: Rectangle {
+                radius: AppState.fieldRadius
+                color: AppState.fieldFill
+                border.width: nameField.activeFocus ? 1.6 : 1
+                border.color: nameField.activeFocus ? AppState.focusOutline : AppState.inputOutline
+            }
+            Keys.onReturnPressed: densityField.forceActiveFocus()
+            Keys.onEnterPressed: densityField.forceActiveFocus()
+        }
+        Item { width: 1; height: 6 }
+        Label {
+            text: "Density (gr/cm\u00B3)"
+            color: AppState.textSecondary
+            font.pixelSize: 13
+            Accessible.ignored: true
+        }
+        TextField {
+            id: densityField
+            objectName: "materialDensityField"
+            width: parent.width
+            Accessible.name: "Density (gr/cm\u00B3)"
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            selectByMouse: true
+            color: AppState.text
+            font.pixelSize: 15
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 10
+            bottomPadding: 10
+            background: Rectangle {
+                radius: AppState.fieldRadius
+                color: AppState.fieldFill
+                border.width: densityField.activeFocus ? 1.6 : 1
+                border.color: densityField.activeFocus ? AppState.focusOutline : AppState.inputOutline
+            }
+            Keys.onReturnPressed: dialog.accept()
+            Keys.onEnterPressed: dialog.accept()
+        }
+    }
+
+    footer: Item {
+        implicitHeight: 68
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Button {
+                objectName: "cancelMaterialButton"
+                text: "Cancel"
+                flat: true
+                Material.foreground: AppState.emphasisText
+                onClicked: dialog.close()
+            }
+            FilledButton {
+                objectName: "addMaterialConfirm"
+                text: "Add"
+                implicitHeight: 40
+                onClicked: dialog.accept()
+            }
+        }
+    }
+}

@@ -1,0 +1,463 @@
+#include "screens/calculator_screen.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <exception>
+#include <map>
+
+#include "models/number_text.h"
+#include "platform/snack_host.h"
+#include "screens/calculator_input.h"
+#include "services/history_store.h"
+#include "services/material_store.h"
+#include "services/settings_store.h"
+#include "widgets/results_card.h"
+
+namespace velmora {
+
+namespace {
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+// A picked unit name; nothing for a name that is none of the five.
+std::optional<Unit> unitNamed(const QString& name)
+{
+    for (Unit unit : allUnits()) {
+        if (qs(unitName(unit)) == name)
+            return unit;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+DimInput::DimInput(const DimField& field, Unit unit, QObject* parent)
+    : QObject(parent), m_key(qs(field.key)), m_label(qs(field.label)), m_unit(unit)
+{
+}
+
+QString DimInput::unitText() const
+{
+    return qs(unitName(m_unit));
+}
+
+void DimInput::setUnit(Unit unit)
+{
+    if (unit == m_unit)
+        return;
+    m_unit = unit;
+    emit unitChanged();
+}
+
+CalculatorScreenState::CalculatorScreenState(QObject* parent)
+    : CalculatorScreenState(SettingsStore::instance(), MaterialStore::instance(), HistoryStore::instance(), parent)
+{
+}
+
+CalculatorScreenState::CalculatorScreenState(SettingsStore& settings, MaterialStore& materials,
+                                             HistoryStore& history, QObject* parent)
+    : QObject(parent), m_settings(settings), m_materials(materials), m_history(history)
+{
+    for (EditableText* text : {&m_lengthInput, &m_weightInput, &m_piecesInput, &m_kgPriceInput}) {
+        text->setParent(this);
+        connect(text, &EditableText::edited, this, &CalculatorScreenState::invalidate);
+    }
+    connect(&m_materials, &MaterialStore::changed, this, &CalculatorScreenState::onStores);
+    // Results and the price suffix follow the decimals and currency at once.
+    connect(&m_settings, &SettingsStore::changed, this, [this] {
+        emit settingsChanged();
+        if (m_result)
+            emit resultRowsChanged();
+    });
+}
+
+CalculatorScreenState::~CalculatorScreenState()
+{
+    // Teardown: no store reaches this screen any more.
+    disconnect(&m_materials, nullptr, this, nullptr);
+    disconnect(&m_settings, nullptr, this, nullptr);
+    for (EditableText* text : {&m_lengthInput, &m_weightInput, &m_piecesInput, &m_kgPriceInput})
+        text->setParent(nullptr);
+}
+
+void CalculatorScreenState::setInputs(const ShapeDef& shape, std::optional<HistoryEntry> entry)
+{
+    if (m_configured && m_shape && m_shape->type == shape.type
+        && m_entry.has_value() == entry.has_value() && (!entry || entry->id == m_entry->id)) {
+        return;
+    }
+    m_shape = &shape;
+    m_entry = std::move(entry);
+    m_configured = true;
+    initInputs();
+    emit entryChanged();
+}
+
+QString CalculatorScreenState::shapeId() const
+{
+    return m_shape ? qs(m_shape->id()) : m_pendingShapeId;
+}
+
+void CalculatorScreenState::setShapeId(const QString& id)
+{
+    m_pendingShapeId = id;
+    applyOpenerInputs();
+}
+
+QVariant CalculatorScreenState::entryVariant() const
+{
+    return m_entry ? QVariant::fromValue(*m_entry) : QVariant();
+}
+
+void CalculatorScreenState::setEntryVariant(const QVariant& entry)
+{
+    if (entry.canConvert<HistoryEntry>() && entry.metaType() == QMetaType::fromType<HistoryEntry>())
+        m_pendingEntry = entry.value<HistoryEntry>();
+    else
+        m_pendingEntry.reset();
+    applyOpenerInputs();
+}
+
+void CalculatorScreenState::componentComplete()
+{
+    m_completed = true;
+    applyOpenerInputs();
+}
+
+void CalculatorScreenState::applyOpenerInputs()
+{
+    if (!m_completed)
+        return;  // both properties are set before the screen sets itself up
+    if (const ShapeDef* shape = shapeDefById(utf8(m_pendingShapeId)))
+        setInputs(*shape, m_pendingEntry);
+}
+
+QQmlListProperty<DimInput> CalculatorScreenState::dimsList()
+{
+    return {this, &m_dims};
+}
+
+DimInput* CalculatorScreenState::dim(const QString& key) const
+{
+    for (DimInput* d : m_dims) {
+        if (d->key() == key)
+            return d;
+    }
+    return nullptr;
+}
+
+QString CalculatorScreenState::shapeName() const
+{
+    return m_shape ? qs(m_shape->name) : QString();
+}
+
+QString CalculatorScreenState::lengthUnitText() const
+{
+    return qs(unitName(m_lengthUnit));
+}
+
+QStringList CalculatorScreenState::units() const
+{
+    QStringList names;
+    for (Unit unit : allUnits())
+        names << qs(unitName(unit));
+    return names;
+}
+
+QStringList CalculatorScreenState::materialNames() const
+{
+    QStringList names;
+    for (const MetalMaterial& m : m_materials.all())
+        names << qs(m.name);
+    return names;
+}
+
+int CalculatorScreenState::materialIndex() const
+{
+    return static_cast<int>(materialNames().indexOf(m_materialName));
+}
+
+MetalMaterial CalculatorScreenState::material() const
+{
+    if (auto found = m_materials.byName(m_materialName))
+        return *found;
+    return builtInMaterials().front();
+}
+
+QString CalculatorScreenState::densityText() const
+{
+    return qs(shortestText(material().density)) + QStringLiteral(" gr/cm\u00B3");
+}
+
+QString CalculatorScreenState::currency() const
+{
+    return m_settings.currency();
+}
+
+QVariantList CalculatorScreenState::resultRowsList() const
+{
+    QVariantList rows;
+    if (!m_result)
+        return rows;
+    for (const ResultRow& row : resultRows(*m_result, m_settings.numberFormat()))
+        rows.append(QVariantMap{{QStringLiteral("label"), qs(row.label)}, {QStringLiteral("value"), qs(row.value)}});
+    return rows;
+}
+
+void CalculatorScreenState::initInputs()
+{
+    for (DimInput* d : std::as_const(m_dims))
+        d->deleteLater();  // rows of the old layout may still point at them until they go
+    m_dims.clear();
+    for (const DimField& field : m_shape->fields) {
+        auto* d = new DimInput(field, m_settings.defaultUnit(), this);
+        connect(d->input(), &EditableText::edited, this, &CalculatorScreenState::invalidate);
+        m_dims.append(d);
+    }
+    m_lengthInput.setTextSilently({});
+    m_weightInput.setTextSilently({});
+    m_kgPriceInput.setTextSilently({});
+    m_piecesInput.setTextSilently(QStringLiteral("1"));
+    m_lengthUnit = m_shape->hasLength ? Unit::m : m_settings.defaultUnit();
+    m_materialName = qs(m_materials.all().front().name);
+    m_mode = CalcMode::byLength;
+    m_result.reset();
+    m_error.reset();
+    applyPrefill();
+
+    emit shapeChanged();
+    emit lengthUnitChanged();
+    emit materialsChanged();
+    emit materialChanged();
+    emit modeChanged();
+    emit outcomeChanged();
+    emit resultRowsChanged();
+}
+
+void CalculatorScreenState::applyPrefill()
+{
+    if (!m_entry)
+        return;
+    const HistoryEntry& e = *m_entry;
+    for (DimInput* d : std::as_const(m_dims)) {
+        for (const auto& [key, value] : e.dims) {
+            if (qs(key) == d->key()) {
+                d->input()->setTextSilently(qs(calculator::clean(value.v)));
+                d->setUnit(unitFromName(value.u));
+                break;
+            }
+        }
+    }
+    if (e.length) {
+        m_lengthInput.setTextSilently(qs(calculator::clean(e.length->v)));
+        m_lengthUnit = e.length->unitEnum();
+    }
+    if (e.weightKg)
+        m_weightInput.setTextSilently(qs(calculator::clean(*e.weightKg)));
+    m_piecesInput.setTextSilently(QString::number(e.pieces));
+    if (e.kgPrice > 0)
+        m_kgPriceInput.setTextSilently(qs(calculator::clean(e.kgPrice)));
+    if (m_materials.byName(qs(e.materialName)))
+        m_materialName = qs(e.materialName);
+    m_mode = m_shape->hasLength ? e.modeEnum() : CalcMode::byLength;
+}
+
+void CalculatorScreenState::setOutcome(std::optional<CalcResult> result, std::optional<QString> error)
+{
+    const bool had = m_result || m_error;
+    m_result = std::move(result);
+    m_error = std::move(error);
+    if (had || m_result || m_error) {
+        emit outcomeChanged();
+        emit resultRowsChanged();
+    }
+}
+
+void CalculatorScreenState::invalidate()
+{
+    if (m_result || m_error)
+        setOutcome(std::nullopt, std::nullopt);
+}
+
+void CalculatorScreenState::pickDimUnit(const QString& key, const QString& unit)
+{
+    DimInput* d = dim(key);
+    const auto picked = unitNamed(unit);
+    if (!d || !picked)
+        return;
+    d->setUnit(*picked);
+    invalidate();
+}
+
+void CalculatorScreenState::pickLengthUnit(const QString& unit)
+{
+    const auto picked = unitNamed(unit);
+    if (!picked)
+        return;
+    if (*picked != m_lengthUnit) {
+        m_lengthUnit = *picked;
+        emit lengthUnitChanged();
+    }
+    invalidate();
+}
+
+void CalculatorScreenState::setMaterialName(const QString& name)
+{
+    if (name == m_materialName)
+        return;
+    m_materialName = name;
+    emit materialChanged();
+}
+
+void CalculatorScreenState::pickMaterial(const QString& name)
+{
+    setMaterialName(name);
+    invalidate();
+}
+
+void CalculatorScreenState::pickMode(bool weight)
+{
+    const CalcMode picked = weight ? CalcMode::byWeight : CalcMode::byLength;
+    if (picked == m_mode || !hasLength())
+        return;
+    m_mode = picked;
+    emit modeChanged();
+    setOutcome(std::nullopt, std::nullopt);
+}
+
+void CalculatorScreenState::calculate()
+{
+    if (!m_shape)
+        return;
+    // A new outcome always appears afresh, so screen readers hear a repeated one too.
+    setOutcome(std::nullopt, std::nullopt);
+    try {
+        std::map<std::string, double> dimsMm;
+        for (const DimInput* d : std::as_const(m_dims)) {
+            const auto value = calculator::parse(utf8(d->text()));
+            if (!value)
+                throw CalcException("Enter " + utf8(d->label()));
+            dimsMm[utf8(d->key())] = *value * mmFactor(d->unit());
+        }
+        const std::int64_t pieces = calculator::parsePieces(utf8(m_piecesInput.text()));
+        const double kgPrice = calculator::parse(utf8(m_kgPriceInput.text())).value_or(0.0);
+
+        std::optional<double> lengthMm;
+        std::optional<double> weightKg;
+        const CalcMode mode = hasLength() ? m_mode : CalcMode::byLength;
+        if (hasLength()) {
+            if (mode == CalcMode::byWeight) {
+                weightKg = calculator::parse(utf8(m_weightInput.text()));
+                if (!weightKg)
+                    throw CalcException("Enter the total Weight in kg");
+            } else {
+                const auto length = calculator::parse(utf8(m_lengthInput.text()));
+                if (!length)
+                    throw CalcException("Enter the Length");
+                lengthMm = *length * mmFactor(m_lengthUnit);
+            }
+        }
+        const CalcResult result = CalcEngine::calculate(m_shape->type, dimsMm, mode, lengthMm, weightKg, pieces,
+                                                        material().density, kgPrice);
+        setOutcome(result, std::nullopt);
+    } catch (const CalcException& e) {
+        setOutcome(std::nullopt, qs(e.message()));
+    } catch (...) {
+        setOutcome(std::nullopt, QStringLiteral("Could not calculate \u2014 check the inputs."));
+    }
+}
+
+std::optional<HistoryEntry> CalculatorScreenState::buildEntry() const
+{
+    if (!m_result || !m_shape)
+        return std::nullopt;
+    const QDateTime now = QDateTime::currentDateTime();
+    const MetalMaterial chosen = material();
+    HistoryEntry e;
+    e.id = now.toMSecsSinceEpoch();
+    e.date = utf8(now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")));
+    e.shapeId = m_shape->id();
+    e.shapeName = m_shape->name;
+    e.materialName = chosen.name;
+    e.density = chosen.density;
+    for (const DimInput* d : m_dims) {
+        const auto value = calculator::parse(utf8(d->text()));
+        e.dims.emplace_back(utf8(d->key()), DimValue{value.value_or(0.0), std::string(unitName(d->unit()))});
+    }
+    const bool weight = m_shape->hasLength && m_mode == CalcMode::byWeight;
+    e.mode = weight ? "byWeight" : "byLength";
+    if (m_shape->hasLength && m_mode == CalcMode::byLength)
+        e.length = DimValue{calculator::parse(utf8(m_lengthInput.text())).value_or(0.0), std::string(unitName(m_lengthUnit))};
+    if (weight)
+        e.weightKg = calculator::parse(utf8(m_weightInput.text()));
+    e.pieces = m_result->pieces;
+    e.kgPrice = calculator::parse(utf8(m_kgPriceInput.text())).value_or(0.0);
+    e.currency = utf8(m_settings.currency());
+    e.result = *m_result;
+    return e;
+}
+
+void CalculatorScreenState::save()
+{
+    std::optional<HistoryEntry> entry = buildEntry();
+    if (!entry) {
+        snack(QStringLiteral("Press CALCULATE first."));
+        return;
+    }
+    m_history.add(std::move(*entry));
+    snack(QStringLiteral("Saved to history"));
+}
+
+void CalculatorScreenState::share()
+{
+    const std::optional<HistoryEntry> entry = buildEntry();
+    if (!entry) {
+        snack(QStringLiteral("Press CALCULATE first."));
+        return;
+    }
+    const std::string materialName = material().name;
+    const std::string text = shareSummary(entry->dimsSummary(), materialName, entry->result,
+                                          m_settings.numberFormat(), m_shape->name);
+    emit shareRequested(qs(text), qs(m_shape->name + " \u2014 " + materialName));
+}
+
+bool CalculatorScreenState::addCustomMaterial(const QString& name, const QString& densityText)
+{
+    const QString trimmed = name.trimmed();
+    const auto density = calculator::parse(utf8(densityText));
+    if (trimmed.isEmpty() || !density || !std::isfinite(*density) || !(*density > 0)) {
+        snack(QStringLiteral("Enter a name and a density greater than 0."));
+        return false;
+    }
+    m_materials.addCustom(trimmed, *density);
+    setMaterialName(trimmed);
+    invalidate();
+    return true;
+}
+
+void CalculatorScreenState::onStores()
+{
+    if (!m_shape)
+        return;
+    if (!m_materials.byName(m_materialName)) {
+        m_materialName = qs(m_materials.all().front().name);
+        setOutcome(std::nullopt, std::nullopt);
+    }
+    emit materialsChanged();
+    emit materialChanged();
+}
+
+void CalculatorScreenState::snack(const QString& text)
+{
+    SnackHost::instance().show(text);
+}
+
+} // namespace velmora

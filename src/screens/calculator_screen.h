@@ -1,0 +1,195 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlListProperty>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+#include "models/history_entry.h"
+#include "models/metal_material.h"
+#include "models/shape_def.h"
+#include "services/calc_engine.h"
+#include "widgets/dim_input_row.h"
+
+Q_DECLARE_METATYPE(velmora::HistoryEntry)
+
+namespace velmora {
+
+class SettingsStore;
+class MaterialStore;
+class HistoryStore;
+
+// One dimension of the shape as its row shows it: caption, text and unit.
+class DimInput : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the calculator state")
+    Q_PROPERTY(QString key READ key CONSTANT)
+    Q_PROPERTY(QString label READ label CONSTANT)
+    Q_PROPERTY(velmora::EditableText* input READ input CONSTANT)
+    Q_PROPERTY(QString unit READ unitText NOTIFY unitChanged)
+
+public:
+    DimInput(const DimField& field, Unit unit, QObject* parent);
+
+    QString key() const { return m_key; }
+    QString label() const { return m_label; }
+    EditableText* input() { return &m_input; }
+    QString text() const { return m_input.text(); }
+    Unit unit() const { return m_unit; }
+    QString unitText() const;
+    void setUnit(Unit unit);
+
+signals:
+    void unitChanged();
+
+private:
+    QString m_key;
+    QString m_label;
+    EditableText m_input;
+    Unit m_unit;
+};
+
+// State of the calculator screen for one shape, optionally pre-filled from a saved entry. It owns
+// every editable text; the QML only lays out what it holds and reports the user's actions.
+class CalculatorScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString shapeId READ shapeId WRITE setShapeId NOTIFY shapeChanged)
+    Q_PROPERTY(QVariant entry READ entryVariant WRITE setEntryVariant NOTIFY entryChanged)
+    Q_PROPERTY(QString shapeName READ shapeName NOTIFY shapeChanged)
+    Q_PROPERTY(bool hasLength READ hasLength NOTIFY shapeChanged)
+    Q_PROPERTY(QQmlListProperty<velmora::DimInput> dims READ dimsList NOTIFY shapeChanged)
+    Q_PROPERTY(velmora::EditableText* lengthInput READ lengthInput CONSTANT)
+    Q_PROPERTY(velmora::EditableText* weightInput READ weightInput CONSTANT)
+    Q_PROPERTY(velmora::EditableText* piecesInput READ piecesInput CONSTANT)
+    Q_PROPERTY(velmora::EditableText* kgPriceInput READ kgPriceInput CONSTANT)
+    Q_PROPERTY(QString lengthUnit READ lengthUnitText NOTIFY lengthUnitChanged)
+    Q_PROPERTY(QStringList units READ units CONSTANT)
+    Q_PROPERTY(QStringList materialNames READ materialNames NOTIFY materialsChanged)
+    Q_PROPERTY(QString materialName READ materialName NOTIFY materialChanged)
+    Q_PROPERTY(int materialIndex READ materialIndex NOTIFY materialChanged)
+    Q_PROPERTY(QString shownMaterialName READ shownMaterialName NOTIFY materialChanged)
+    Q_PROPERTY(QString densityText READ densityText NOTIFY materialChanged)
+    Q_PROPERTY(bool byWeight READ byWeight NOTIFY modeChanged)
+    Q_PROPERTY(QString currency READ currency NOTIFY settingsChanged)
+    Q_PROPERTY(bool hasResult READ hasResult NOTIFY outcomeChanged)
+    Q_PROPERTY(QVariantList resultRows READ resultRowsList NOTIFY resultRowsChanged)
+    Q_PROPERTY(QString error READ error NOTIFY outcomeChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY outcomeChanged)
+
+public:
+    explicit CalculatorScreenState(QObject* parent = nullptr);
+    CalculatorScreenState(SettingsStore& settings, MaterialStore& materials, HistoryStore& history,
+                          QObject* parent = nullptr);
+    ~CalculatorScreenState() override;
+
+    // What the opener passes. The first call sets the screen up; a later one with the same shape
+    // and the same entry (by id, or both absent) keeps everything typed, any other starts afresh.
+    void setInputs(const ShapeDef& shape, std::optional<HistoryEntry> entry);
+
+    QString shapeId() const;
+    void setShapeId(const QString& id);
+    QVariant entryVariant() const;
+    void setEntryVariant(const QVariant& entry);
+
+    const ShapeDef* shape() const { return m_shape; }
+    QString shapeName() const;
+    bool hasLength() const { return m_shape && m_shape->hasLength; }
+    QList<DimInput*> dims() const { return m_dims; }
+    QQmlListProperty<DimInput> dimsList();
+    DimInput* dim(const QString& key) const;
+    EditableText* lengthInput() { return &m_lengthInput; }
+    EditableText* weightInput() { return &m_weightInput; }
+    EditableText* piecesInput() { return &m_piecesInput; }
+    EditableText* kgPriceInput() { return &m_kgPriceInput; }
+    Unit lengthUnit() const { return m_lengthUnit; }
+    QString lengthUnitText() const;
+    QStringList units() const;
+    QStringList materialNames() const;
+    QString materialName() const { return m_materialName; }
+    int materialIndex() const;
+    MetalMaterial material() const;  // the chosen one, or Steel when no material bears its name
+    QString shownMaterialName() const { return QString::fromStdString(material().name); }
+    QString densityText() const;
+    CalcMode mode() const { return m_mode; }
+    bool byWeight() const { return m_mode == CalcMode::byWeight; }
+    QString currency() const;
+    const std::optional<CalcResult>& result() const { return m_result; }
+    bool hasResult() const { return m_result.has_value(); }
+    QVariantList resultRowsList() const;
+    QString error() const { return m_error.value_or(QString()); }
+    bool hasError() const { return m_error.has_value(); }
+
+    // The user's actions.
+    Q_INVOKABLE void pickDimUnit(const QString& key, const QString& unit);
+    Q_INVOKABLE void pickLengthUnit(const QString& unit);
+    Q_INVOKABLE void pickMaterial(const QString& name);
+    Q_INVOKABLE void pickMode(bool byWeight);
+    Q_INVOKABLE void calculate();
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void share();
+    // The add-material dialog answered "Add" with these texts. False (with a message) when the
+    // name is empty or the density is not a number greater than 0.
+    Q_INVOKABLE bool addCustomMaterial(const QString& name, const QString& densityText);
+
+    std::optional<HistoryEntry> buildEntry() const;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void shapeChanged();
+    void entryChanged();
+    void lengthUnitChanged();
+    void materialsChanged();
+    void materialChanged();
+    void modeChanged();
+    void settingsChanged();
+    void outcomeChanged();
+    void resultRowsChanged();
+    // The share facility should offer this text (Linux: the share button's menu).
+    void shareRequested(const QString& text, const QString& subject);
+
+private:
+    void initInputs();
+    void applyPrefill();
+    void invalidate();
+    void onStores();
+    void setOutcome(std::optional<CalcResult> result, std::optional<QString> error);
+    void setMaterialName(const QString& name);
+    void applyOpenerInputs();
+    static void snack(const QString& text);
+
+    SettingsStore& m_settings;
+    MaterialStore& m_materials;
+    HistoryStore& m_history;
+
+    const ShapeDef* m_shape = nullptr;
+    std::optional<HistoryEntry> m_entry;
+    bool m_completed = false;
+    bool m_configured = false;
+    // What QML has set so far; applied together once both are known.
+    QString m_pendingShapeId;
+    std::optional<HistoryEntry> m_pendingEntry;
+
+    QList<DimInput*> m_dims;
+    EditableText m_lengthInput;
+    EditableText m_weightInput;
+    EditableText m_piecesInput{true};
+    EditableText m_kgPriceInput;
+    Unit m_lengthUnit = Unit::mm;
+    QString m_materialName;
+    CalcMode m_mode = CalcMode::byLength;
+    std::optional<CalcResult> m_result;
+    std::optional<QString> m_error;
+};
+
+} // namespace velmora

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// One plain number input: caption, value field and an optional word after it.
+Item {
+    id: row
+    required property string label
+    required property EditableText input
+    property string suffix
+    property alias field: field
+    signal submitted()
+
+    implicitHeight: 54
+    implicitWidth: 300
+
+    Label {
+        width: 118
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.label + " :"
+        color: AppState.text
+        font.pixelSize: 15
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        Accessible.ignored: true
+    }
+    NumberField {
+        id: field
+        x: 118
+        // Ends where the dimension rows' fields end, so all values line up.
+        width: row.width - 118 - 8 - 72
+        anchors.verticalCenter: parent.verticalCenter
+        input: row.input
+        accessibleName: row.label
+        onSubmitted: row.submitted()
+    }
+    Label {
+        x: row.width - 72
+        width: 72
+        anchors.verticalCenter: parent.verticalCenter
+        visible: row.suffix.length > 0
+        text: row.suffix
+        color: AppState.textSecondary
+        font.pixelSize: 13
+        elide: Text.ElideRight
+    }
+}

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The result panel: a heading, then one line per result row, label left and value right. Values
+// can be selected and copied. It appears as an alert, so screen readers read a new result out.
+Rectangle {
+    id: card
+    required property var rows
+
+    implicitHeight: column.implicitHeight + 28
+    radius: AppState.cardRadius
+    color: AppState.card
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: "Result"
+
+    Column {
+        id: column
+        x: 16
+        y: 14
+        width: card.width - 32
+        spacing: 6
+
+        Row {
+            spacing: 8
+            height: 30
+            AppIcon {
+                width: 22
+                height: 22
+                anchors.verticalCenter: parent.verticalCenter
+                name: "check_circle"
+                color: AppState.signalIcon
+                Accessible.ignored: true
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Result"
+                font.pixelSize: 17
+                font.weight: Font.Bold
+                color: AppState.text
+                Accessible.ignored: true
+            }
+        }
+
+        Repeater {
+            model: card.rows
+            // qmllint disable unqualified
+            delegate: Item {
+                id: line
+                required property var modelData
+                width: column.width
+                height: Math.max(rowLabel.implicitHeight, value.implicitHeight) + 6
+
+                Label {
+                    id: rowLabel
+                    anchors.left: parent.left
+                    anchors.right: value.left
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: line.modelData.label
+                    color: AppState.textSecondary
+                    font.pixelSize: 15
+                    elide: Text.ElideRight
+                    Accessible.name: text
+                }
+                TextEdit {
+                    id: value
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, line.width * 0.68)
+                    horizontalAlignment: TextEdit.AlignRight
+                    wrapMode: TextEdit.Wrap
+                    text: line.modelData.value
+                    readOnly: true
+                    selectByMouse: true
+                    selectByKeyboard: true
+                    activeFocusOnPress: true
+                    textFormat: TextEdit.PlainText
+                    color: AppState.text
+                    selectionColor: AppState.focusOutline
+                    selectedTextColor: AppState.card
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    Accessible.description: line.modelData.label
+                    HoverHandler { cursorShape: Qt.IBeamCursor }
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material.impl
+import QtQuick.Templates as T
+import Velmora
+
+// A square 52 × 52 action button with rounded corners, a centred icon in the accent colour and a
+// tooltip that is also its accessible name.
+T.AbstractButton {
+    id: control
+    property string iconName
+    property string tip
+
+    implicitWidth: 52
+    implicitHeight: 52
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    Accessible.name: tip
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: control.clicked()
+
+    ToolTip.visible: (hovered || visualFocus) && tip.length > 0
+    ToolTip.delay: hovered ? 500 : 0
+    ToolTip.text: tip
+
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    background: Rectangle {
+        radius: 16
+        color: AppState.card
+        layer.enabled: true
+        layer.effect: ElevationEffect { elevation: control.down ? 1 : control.hovered ? 4 : 2 } // qmllint disable unqualified
+
+        // Press and hover feedback, clipped to the rounded square.
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: AppState.emphasisText
+            opacity: control.down ? 0.20 : control.hovered ? 0.10 : 0
+            Behavior on opacity { NumberAnimation { duration: 120 } }
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: 19
+            color: "transparent"
+            border.width: 2
+            border.color: AppState.focusOutline
+            visible: control.visualFocus
+        }
+    }
+
+    contentItem: Item {
+        AppIcon {
+            anchors.centerIn: parent
+            width: 26
+            height: 26
+            name: control.iconName
+            color: AppState.emphasisText
+        }
+    }
+}

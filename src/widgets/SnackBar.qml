@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The transient message at the foot of the window. A new message replaces the shown one.
+Rectangle {
+    id: bar
+    width: Math.min(parent.width - 24, Math.max(280, message.implicitWidth + 64))
+    height: Math.max(48, message.implicitHeight + 24)
+    anchors.horizontalCenter: parent.horizontalCenter
+    anchors.bottom: parent.bottom
+    anchors.bottomMargin: 16
+    radius: 8
+    color: AppState.snackBackground
+    visible: SnackHost.text.length > 0
+    opacity: visible ? 1 : 0
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: SnackHost.text
+
+    Label {
+        id: message
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.right: close.left
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        text: SnackHost.text
+        color: AppState.snackText
+        font.pixelSize: 14
+        wrapMode: Text.Wrap
+        Accessible.ignored: true
+    }
+    IconButton {
+        id: close
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        width: 40
+        height: 40
+        iconName: "close"
+        iconColor: AppState.snackText
+        tip: "Dismiss"
+        onClicked: SnackHost.dismiss()
+    }
+
+    // Stays while the pointer rests on it, so it can be read.
+    HoverHandler { id: hover }
+    Timer {
+        id: timeout
+        interval: 4000
+        onTriggered: hover.hovered ? restart() : SnackHost.dismiss()
+    }
+    Connections {
+        target: SnackHost
+        function onMessageChanged() {
+            if (SnackHost.text.length > 0)
+                timeout.restart()
+        }
+    }
+    Component.onCompleted: timeout.restart()
+}

@@ -1,0 +1,86 @@
+#include "widgets/dim_input_row.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+bool allowed(QChar c, bool integerOnly)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return true;
+    return !integerOnly && (u == u'.' || u == u',');
+}
+
+} // namespace
+
+QString filterNumberInput(const QString& text, bool integerOnly, int* cursor)
+{
+    QString out;
+    out.reserve(text.size());
+    int removedBeforeCursor = 0;
+    const qsizetype cursorAt = cursor ? *cursor : 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (allowed(text[i], integerOnly))
+            out.append(text[i]);
+        else if (i < cursorAt)
+            ++removedBeforeCursor;
+    }
+    if (cursor)
+        *cursor = std::clamp<int>(*cursor - removedBeforeCursor, 0, static_cast<int>(out.size()));
+    return out;
+}
+
+EditableText::EditableText(bool integerOnly, QObject* parent) : QObject(parent), m_integerOnly(integerOnly) {}
+
+void EditableText::setTextSilently(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_cursor = m_selectionStart = m_selectionEnd = static_cast<int>(m_text.size());
+    emit textChanged();
+}
+
+QString EditableText::userEdit(const QString& text, int cursor)
+{
+    const QString filtered = filterNumberInput(text, m_integerOnly, &cursor);
+    const bool changed = filtered != m_text;
+    m_text = filtered;
+    m_cursor = m_selectionStart = m_selectionEnd = cursor;
+    // Also when the filter removed everything that was typed: the field must drop it again.
+    emit textChanged();
+    if (changed)
+        emit edited();
+    return m_text;
+}
+
+void EditableText::paste(int start, int end)
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    const QString pasted = filterNumberInput(clipboard->text(), m_integerOnly);
+    const int size = static_cast<int>(m_text.size());
+    start = std::clamp(start, 0, size);
+    end = std::clamp(end, start, size);
+    if (pasted.isEmpty() && start == end)
+        return;
+    QString text = m_text.left(start) + pasted + m_text.mid(end);
+    const int cursor = start + static_cast<int>(pasted.size());
+    userEdit(text, cursor);
+}
+
+void EditableText::keepSelection(int cursor, int start, int end)
+{
+    const int size = static_cast<int>(m_text.size());
+    m_cursor = std::clamp(cursor, 0, size);
+    m_selectionStart = std::clamp(start, 0, size);
+    m_selectionEnd = std::clamp(end, m_selectionStart, size);
+}
+
+} // namespace velmora
