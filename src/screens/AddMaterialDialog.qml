@@ -118,6 +118,7 @@ Dialog {
                 objectName: "cancelMaterialButton"
                 text: "Cancel"
                 flat: true
+                font.capitalization: Font.MixedCase
                 Material.foreground: AppState.emphasisText
                 onClicked: dialog.close()
             }
@@ -125,6 +126,7 @@ Dialog {
                 objectName: "addMaterialConfirm"
                 text: "Add"
                 implicitHeight: 40
+                font.capitalization: Font.MixedCase
                 onClicked: dialog.accept()
             }
         }

@@ -94,14 +94,17 @@ Page {
             // Diagram, material, mode and density.
             Rectangle {
                 id: topCard
+                // Narrow windows put the controls under the drawing, so names stay readable.
+                readonly property bool stacked: width < 420
                 width: column.width
-                height: Math.max(diagram.height + 48, side.implicitHeight + 32)
+                height: stacked ? side.y + side.implicitHeight + 16
+                                : Math.max(diagram.height + 48, side.implicitHeight + 32)
                 radius: AppState.cardRadius
                 color: AppState.card
 
                 ShapeDiagram {
                     id: diagram
-                    x: 24
+                    x: topCard.stacked ? (topCard.width - width) / 2 : 24
                     y: 24
                     width: 132
                     height: 132
@@ -113,9 +116,9 @@ Page {
 
                 Column {
                     id: side
-                    x: diagram.x + diagram.width + 28
-                    y: 16
-                    width: topCard.width - x - 12
+                    x: topCard.stacked ? 16 : diagram.x + diagram.width + 28
+                    y: topCard.stacked ? diagram.y + diagram.height + 24 : 16
+                    width: topCard.width - x - (topCard.stacked ? 16 : 12)
                     spacing: 10
 
                     Row {

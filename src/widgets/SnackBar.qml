@@ -5,6 +5,7 @@ import Velmora
 // The transient message at the foot of the window. A new message replaces the shown one.
 Rectangle {
     id: bar
+    objectName: "snackBar"
     width: Math.min(parent.width - 24, Math.max(280, message.implicitWidth + 64))
     height: Math.max(48, message.implicitHeight + 24)
     anchors.horizontalCenter: parent.horizontalCenter

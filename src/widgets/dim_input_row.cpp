@@ -48,7 +48,11 @@ void EditableText::setTextSilently(const QString& text)
 
 QString EditableText::userEdit(const QString& text, int cursor)
 {
-    const QString filtered = filterNumberInput(text, m_integerOnly, &cursor);
+    QString filtered = filterNumberInput(text, m_integerOnly, &cursor);
+    if (filtered.size() > maxLength) {
+        filtered.truncate(maxLength);
+        cursor = std::min(cursor, maxLength);
+    }
     const bool changed = filtered != m_text;
     m_text = filtered;
     m_cursor = m_selectionStart = m_selectionEnd = cursor;
@@ -64,10 +68,12 @@ void EditableText::paste(int start, int end)
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
-    const QString pasted = filterNumberInput(clipboard->text(), m_integerOnly);
+    QString pasted = filterNumberInput(clipboard->text(), m_integerOnly);
     const int size = static_cast<int>(m_text.size());
     start = std::clamp(start, 0, size);
     end = std::clamp(end, start, size);
+    // What does not fit is cut from the pasted part, never from the text around it.
+    pasted.truncate(std::max(0, maxLength - (size - (end - start))));
     if (pasted.isEmpty() && start == end)
         return;
     QString text = m_text.left(start) + pasted + m_text.mid(end);

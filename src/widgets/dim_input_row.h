@@ -24,6 +24,9 @@ class EditableText : public QObject {
     Q_PROPERTY(bool integerOnly READ integerOnly CONSTANT)
 
 public:
+    // As much as a text field holds; longer texts are cut here, so field and text always agree.
+    static constexpr int maxLength = 32767;
+
     explicit EditableText(bool integerOnly = false, QObject* parent = nullptr);
 
     QString text() const { return m_text; }

@@ -14,6 +14,7 @@
 
 #include "app_startup.h"
 #include "platform/preferences.h"
+#include "screens/calculator_screen.h"
 #include "services/settings_store.h"
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -30,6 +31,51 @@ QQuickItem* findItem(QQuickItem* item, const QString& name)
             return found;
     }
     return nullptr;
+}
+
+// Fills the calculator as a user would and runs the scenario: "result", "weight", "error",
+// "longname", "dialog" or "empty".
+void runCalculatorScenario(QQuickWindow* window, const QString& scenario)
+{
+    QQuickItem* screen = findItem(window->contentItem(), QStringLiteral("calculatorScreen"));
+    auto* calc = screen ? screen->findChild<velmora::CalculatorScreenState*>() : nullptr;
+    if (!calc)
+        return;
+    const auto type = [&](const char* key, const char* text) {
+        if (velmora::DimInput* d = calc->dim(QString::fromLatin1(key)))
+            d->input()->userEdit(QString::fromLatin1(text), 0);
+    };
+    if (scenario == QLatin1String("result") || scenario == QLatin1String("weight")) {
+        type("H", "200");
+        type("B", "100");
+        type("tw", "5,6");
+        type("tf", "8.5");
+        type("W", "1250");
+        type("T", "3");
+        type("D", "48.3");
+        type("t", "3.2");
+        calc->piecesInput()->userEdit(QStringLiteral("4"), 0);
+        calc->kgPriceInput()->userEdit(QStringLiteral("3.25"), 0);
+        if (scenario == QLatin1String("weight")) {
+            calc->pickMode(true);
+            calc->weightInput()->userEdit(QStringLiteral("1500"), 0);
+        } else {
+            calc->lengthInput()->userEdit(QStringLiteral("6"), 0);
+            calc->pickDimUnit(QStringLiteral("W"), QStringLiteral("mm"));
+        }
+        calc->calculate();
+    } else if (scenario == QLatin1String("error")) {
+        type("D", "20");
+        type("t", "12");
+        calc->lengthInput()->userEdit(QStringLiteral("6"), 0);
+        calc->calculate();
+    } else if (scenario == QLatin1String("longname")) {
+        calc->addCustomMaterial(QStringLiteral("Phosphor Bronze CuSn8 \u2014 annealed cold-drawn bar stock"),
+                                QStringLiteral("8,8"));
+    } else if (scenario == QLatin1String("dialog")) {
+        if (QQuickItem* button = findItem(window->contentItem(), QStringLiteral("addMaterialButton")))
+            QMetaObject::invokeMethod(button, "clicked");
+    }
 }
 
 } // namespace
@@ -57,7 +103,8 @@ int main(int argc, char* argv[])
         return 1;
     window->resize(args[4].toInt(), args[5].toInt());
     if (args.size() > 6) {
-        // "history", "settings", "focus:<objectName>", "drag:<shapeId>", "switch:<theme>", or a shape id.
+        // "history", "settings", "focus:<objectName>", "drag:<shapeId>", "switch:<theme>",
+        // "calc:<shapeId>:<scenario>", or a shape id.
         const QString what = args[6];
         QTimer::singleShot(300, [&, what] {
             QQuickItem* home = findItem(window->contentItem(), QStringLiteral("homeScreen"));
@@ -89,6 +136,11 @@ int main(int argc, char* argv[])
                 // Keyboard focus as Tab would give it, to look at focus rings and tooltips.
                 if (QQuickItem* item = findItem(window->contentItem(), what.mid(6)))
                     item->forceActiveFocus(Qt::TabFocusReason);
+            } else if (what.startsWith(QLatin1String("calc:"))) {
+                // calc:<shapeId>:<scenario>, see runCalculatorScenario.
+                const QStringList parts = what.split(QLatin1Char(':'));
+                QMetaObject::invokeMethod(home, "openShape", Q_ARG(QString, parts.value(1)));
+                QTimer::singleShot(400, [window, scenario = parts.value(2)] { runCalculatorScenario(window, scenario); });
             } else {
                 QMetaObject::invokeMethod(home, "openShape", Q_ARG(QString, what));
             }

@@ -1,0 +1,415 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "models/number_text.h"
+#include "platform/preferences.h"
+#include "platform/snack_host.h"
+#include "screens/calculator_screen.h"
+#include "services/history_store.h"
+#include "services/material_store.h"
+#include "services/settings_store.h"
+#include "widgets/results_card.h"
+
+using namespace velmora;
+
+namespace {
+
+// Real stores on a preferences file and a Documents folder of their own.
+class CalculatorStateTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString prefs = dir.filePath(QStringLiteral("prefs.ini"));
+    SettingsStore settings;
+    MaterialStore materials;
+    HistoryStore history;
+
+    void SetUp() override
+    {
+        settings.load(platform::SettingsPreferences::openFile(prefs));
+        materials.load(platform::SettingsPreferences::openFile(prefs));
+        history.load(dir.path());
+        SnackHost::instance().dismiss();
+    }
+
+    std::unique_ptr<CalculatorScreenState> open(const char* shapeId, std::optional<HistoryEntry> entry = {})
+    {
+        auto state = std::make_unique<CalculatorScreenState>(settings, materials, history);
+        state->setInputs(*shapeDefById(shapeId), std::move(entry));
+        return state;
+    }
+    static void type(CalculatorScreenState& s, const char* key, const char* text)
+    {
+        s.dim(QString::fromLatin1(key))->input()->userEdit(QString::fromUtf8(text), 0);
+    }
+    static QString snack() { return SnackHost::instance().text(); }
+};
+
+HistoryEntry savedFlatBar()
+{
+    HistoryEntry e;
+    e.id = 1700000000123;
+    e.shapeId = "flatBar";
+    e.shapeName = "Flat Bar";
+    e.materialName = "Aluminium";
+    e.density = 2.7;
+    e.dims = {{"W", {2.5, "cm"}}, {"T", {3.0, "inch"}}, {"X", {9, "mm"}}};
+    e.mode = "byWeight";
+    e.length = DimValue{0.123456, "ft"};
+    e.weightKg = 12.0;
+    e.pieces = 7;
+    e.kgPrice = 0;
+    return e;
+}
+
+} // namespace
+
+TEST_F(CalculatorStateTest, AFreshScreenHasTheDocumentedDefaults)
+{
+    settings.setDefaultUnitName(QStringLiteral("cm"));
+    for (const char* id : {"flatBar", "sheet"}) {
+        auto s = open(id);
+        const ShapeDef& def = *shapeDefById(id);
+        ASSERT_EQ(s->dims().size(), static_cast<int>(def.fields.size()));
+        for (int i = 0; i < s->dims().size(); ++i) {
+            EXPECT_EQ(s->dims()[i]->key().toStdString(), def.fields[static_cast<std::size_t>(i)].key);
+            EXPECT_EQ(s->dims()[i]->text(), "");
+            EXPECT_EQ(s->dims()[i]->unit(), Unit::cm);
+        }
+        EXPECT_EQ(s->piecesInput()->text(), "1");
+        EXPECT_EQ(s->lengthInput()->text(), "");
+        EXPECT_EQ(s->weightInput()->text(), "");
+        EXPECT_EQ(s->kgPriceInput()->text(), "");
+        EXPECT_EQ(s->lengthUnit(), def.hasLength ? Unit::m : Unit::cm) << id;
+        EXPECT_EQ(s->materialName(), "Steel");
+        EXPECT_EQ(s->densityText(), QString::fromUtf8("7.85 gr/cm³"));
+        EXPECT_EQ(s->mode(), CalcMode::byLength);
+        EXPECT_FALSE(s->hasResult());
+        EXPECT_FALSE(s->hasError());
+    }
+}
+
+TEST_F(CalculatorStateTest, CalculateChecksInOrderAndEndsInTheExactMessage)
+{
+    struct Case {
+        const char* shape; std::vector<std::pair<const char*, const char*>> dims;
+        bool byWeight; const char* length; const char* weight; const char* pieces; const char* expected;
+    };
+    static const std::string huge(400, '9');  // overflows a double
+    const Case cases[] = {
+        {"flatBar", {}, false, "", "", "1", "Enter Width (W)"},
+        {"flatBar", {{"T", "5"}}, false, "6", "", "1", "Enter Width (W)"},
+        {"flatBar", {{"W", "50"}, {"T", "abc"}}, false, "6", "", "1", "Enter Thickness (T)"},
+        {"squareTube", {{"A", "40"}}, false, "", "", "1", "Enter Side (B)"},
+        {"flatBar", {{"W", "50"}, {"T", "5"}}, false, "", "", "1", "Enter the Length"},
+        {"flatBar", {{"W", "50"}, {"T", "5"}}, false, "1.2.3", "", "1", "Enter the Length"},
+        {"flatBar", {{"W", "50"}, {"T", "5"}}, true, "6", "", "1", "Enter the total Weight in kg"},
+        {"flatBar", {{"W", "50"}, {"T", "5"}}, false, "6", "", "0", "Pieces must be at least 1"},
+        {"flatBar", {{"W", "0"}, {"T", "5"}}, false, "6", "", "1", "Width (W) must be greater than 0"},
+        {"flatBar", {{"W", huge.c_str()}, {"T", "5"}}, false, "6", "", "1",
+         "Width (W) is not a valid number"},
+        {"roundTube", {{"D", "20"}, {"t", "12"}}, false, "6", "", "1",
+         "Thickness (t) must be less than half the Diameter (D)"},
+        {"sheet", {{"A", "1000"}, {"T", "2"}}, false, "", "", "1", "Enter Side (B)"},
+    };
+    for (const Case& c : cases) {
+        auto s = open(c.shape);
+        for (const auto& [key, text] : c.dims)
+            type(*s, key, text);
+        s->pickMode(c.byWeight);
+        s->lengthInput()->userEdit(QString::fromLatin1(c.length), 0);
+        s->weightInput()->userEdit(QString::fromLatin1(c.weight), 0);
+        s->piecesInput()->userEdit(QString::fromLatin1(c.pieces), 0);
+        s->calculate();
+        EXPECT_FALSE(s->hasResult()) << c.expected;
+        EXPECT_EQ(s->error().toStdString(), c.expected);
+        EXPECT_FALSE(s->error().contains(QStringLiteral("inf")) || s->error().contains(QStringLiteral("nan")));
+    }
+}
+
+TEST_F(CalculatorStateTest, InputsReachTheEngineInMillimetresWithTheirDefaults)
+{
+    auto s = open("flatBar");
+    type(*s, "W", "12,5");
+    s->pickDimUnit(QStringLiteral("W"), QStringLiteral("cm"));
+    type(*s, "T", "10");
+    s->lengthInput()->userEdit(QStringLiteral("1,5"), 0);
+    s->piecesInput()->userEdit(QString(), 0);       // empty: one piece
+    s->kgPriceInput()->userEdit(QStringLiteral(".."), 0);  // unreadable: no price
+    s->calculate();
+    ASSERT_TRUE(s->hasResult()) << s->error().toStdString();
+    const CalcResult expected =
+        CalcEngine::calculate(ShapeType::flatBar, {{"W", 125.0}, {"T", 10.0}}, CalcMode::byLength, 1500.0,
+                              std::nullopt, 1, 7.85, 0.0);
+    EXPECT_EQ(s->result()->kgPerPiece, expected.kgPerPiece);
+    EXPECT_EQ(*s->result()->areaMm2, 1250.0);
+    EXPECT_EQ(s->result()->pieces, 1);
+    EXPECT_EQ(s->result()->totalPrice, 0.0);
+    EXPECT_EQ(s->resultRowsList().size(), 4) << "no price rows without a price";
+
+    const auto entry = s->buildEntry();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->kgPrice, 0.0);
+    EXPECT_EQ(entry->dims, (std::vector<std::pair<std::string, DimValue>>{{"W", {12.5, "cm"}}, {"T", {10, "mm"}}}));
+    EXPECT_EQ(entry->length, (DimValue{1.5, "m"}));
+    EXPECT_FALSE(entry->weightKg);
+    EXPECT_EQ(entry->mode, "byLength");
+    EXPECT_EQ(entry->currency, "SAR");
+    EXPECT_EQ(entry->shapeId, "flatBar");
+    EXPECT_EQ(entry->materialName, "Steel");
+    EXPECT_EQ(entry->result, *s->result());
+    // The id and the date come from one clock reading.
+    const QDateTime date = QDateTime::fromString(QString::fromStdString(entry->date), Qt::ISODateWithMs);
+    EXPECT_EQ(date.toMSecsSinceEpoch(), entry->id);
+    EXPECT_EQ(entry->date.size(), 23u);
+}
+
+TEST_F(CalculatorStateTest, ASheetIsAlwaysByLengthAndStoredWithoutLengthOrWeight)
+{
+    HistoryEntry saved;
+    saved.id = 5;
+    saved.shapeId = "sheet";
+    saved.mode = "byWeight";
+    saved.dims = {{"A", {1000, "mm"}}, {"B", {2, "m"}}, {"T", {3, "mm"}}};
+    saved.weightKg = 40;
+    auto s = open("sheet", saved);
+    EXPECT_EQ(s->mode(), CalcMode::byLength);
+    s->pickMode(true);
+    EXPECT_EQ(s->mode(), CalcMode::byLength) << "no toggle for a sheet";
+    s->calculate();
+    ASSERT_TRUE(s->hasResult()) << s->error().toStdString();
+    EXPECT_EQ(s->resultRowsList().size(), 2);
+    const auto entry = s->buildEntry();
+    EXPECT_EQ(entry->mode, "byLength");
+    EXPECT_FALSE(entry->length);
+    EXPECT_FALSE(entry->weightKg);
+}
+
+TEST_F(CalculatorStateTest, ReopeningAnEntryFillsInputsButNoResult)
+{
+    HistoryEntry saved = savedFlatBar();
+    saved.kgPrice = 3.5;
+    auto s = open("flatBar", saved);
+    EXPECT_EQ(s->dim("W")->text(), "2.5");
+    EXPECT_EQ(s->dim("W")->unit(), Unit::cm);
+    EXPECT_EQ(s->dim("T")->text(), "3");
+    EXPECT_EQ(s->dim("T")->unit(), Unit::inch);
+    EXPECT_EQ(s->lengthInput()->text(), "0.1235");
+    EXPECT_EQ(s->lengthUnit(), Unit::ft);
+    EXPECT_EQ(s->weightInput()->text(), "12");
+    EXPECT_EQ(s->piecesInput()->text(), "7");
+    EXPECT_EQ(s->kgPriceInput()->text(), "3.5");
+    EXPECT_EQ(s->materialName(), "Aluminium");
+    EXPECT_EQ(s->mode(), CalcMode::byWeight);
+    EXPECT_FALSE(s->hasResult());
+    EXPECT_FALSE(s->hasError());
+
+    // A missing material falls back to the first one; a zero price stays empty; unknown units give mm.
+    saved.materialName = "Unobtainium";
+    saved.kgPrice = 0;
+    saved.id = 2;
+    saved.dims = {{"W", {4, "furlong"}}};
+    auto other = open("flatBar", saved);
+    EXPECT_EQ(other->materialName(), "Steel");
+    EXPECT_EQ(other->kgPriceInput()->text(), "");
+    EXPECT_EQ(other->dim("W")->unit(), Unit::mm);
+    EXPECT_EQ(other->dim("T")->text(), "");
+}
+
+TEST_F(CalculatorStateTest, EveryChangeOfAnInputClearsTheOutcome)
+{
+    auto s = open("roundBar");
+    type(*s, "D", "20");
+    s->lengthInput()->userEdit(QStringLiteral("6"), 0);
+    const std::function<void(CalculatorScreenState&)> changes[] = {
+        [](CalculatorScreenState& c) { c.dim(QStringLiteral("D"))->input()->userEdit(QStringLiteral("21"), 2); },
+        [](CalculatorScreenState& c) { c.pickDimUnit(QStringLiteral("D"), QStringLiteral("mm")); },  // the same unit
+        [](CalculatorScreenState& c) { c.pickLengthUnit(QStringLiteral("m")); },                     // the same unit
+        [](CalculatorScreenState& c) { c.pickMaterial(QStringLiteral("Steel")); },                   // the same one
+        [](CalculatorScreenState& c) { c.pickMaterial(QStringLiteral("Copper")); },
+        [](CalculatorScreenState& c) { c.piecesInput()->userEdit(QStringLiteral("2"), 1); },
+        [](CalculatorScreenState& c) { c.kgPriceInput()->userEdit(QStringLiteral("1"), 1); },
+    };
+    for (const auto& change : changes) {
+        s->calculate();
+        ASSERT_TRUE(s->hasResult());
+        QSignalSpy outcome(s.get(), &CalculatorScreenState::outcomeChanged);
+        change(*s);
+        EXPECT_FALSE(s->hasResult());
+        EXPECT_EQ(outcome.count(), 1);
+    }
+    // The screen's own writes are no edits; a typed letter that the filter drops changes nothing.
+    s->calculate();
+    s->dim(QStringLiteral("D"))->input()->userEdit(QStringLiteral("21x"), 3);
+    EXPECT_TRUE(s->hasResult());
+
+    // The mode switch clears an error too, and keeps both texts for the way back.
+    type(*s, "D", "");
+    s->calculate();
+    ASSERT_TRUE(s->hasError());
+    s->pickMode(true);
+    EXPECT_FALSE(s->hasError());
+    s->weightInput()->userEdit(QStringLiteral("100"), 3);
+    s->pickMode(false);
+    EXPECT_EQ(s->lengthInput()->text(), "6");
+    EXPECT_EQ(s->weightInput()->text(), "100");
+}
+
+TEST_F(CalculatorStateTest, SaveAndShareNeedAResultAndUseTheInputsAsTyped)
+{
+    auto s = open("flatBar");
+    type(*s, "W", "50");
+    type(*s, "T", "10");
+    s->lengthInput()->userEdit(QStringLiteral("6"), 0);
+    QSignalSpy shared(s.get(), &CalculatorScreenState::shareRequested);
+
+    s->save();
+    s->share();
+    EXPECT_EQ(snack(), "Press CALCULATE first.");
+    EXPECT_TRUE(history.entries().empty());
+    EXPECT_EQ(shared.count(), 0);
+
+    s->calculate();
+    s->save();
+    EXPECT_EQ(snack(), "Saved to history");
+    ASSERT_EQ(history.entries().size(), 1u);
+    EXPECT_EQ(history.entries().front().result, *s->result());
+    EXPECT_TRUE(s->hasResult()) << "the result stays after saving";
+
+    s->share();
+    ASSERT_EQ(shared.count(), 1);
+    const std::string expected = "Velmora\nFlat Bar \u2014 Steel\n50 x 10 mm\nPieces: 1\n\n"
+                                 "Weight / pc: 23.550 kg\nTotal weight: 23.550 kg\n"
+                                 "Length / pc: 6000.0 mm  (6.000 m)\nArea: 5.000 cm\u00B2";
+    EXPECT_EQ(shared[0][0].toString().toStdString(), expected);
+    EXPECT_EQ(shared[0][1].toString(), QString::fromUtf8("Flat Bar — Steel"));
+
+    // An edit after the calculation: nothing to save or share until CALCULATE again.
+    type(*s, "T", "11");
+    s->save();
+    EXPECT_EQ(snack(), "Press CALCULATE first.");
+    EXPECT_EQ(history.entries().size(), 1u);
+}
+
+TEST_F(CalculatorStateTest, CustomMaterialsAreAddedSelectedAndFollowedWhenDeleted)
+{
+    auto s = open("beam");
+    EXPECT_FALSE(s->addCustomMaterial(QStringLiteral("  "), QStringLiteral("8")));
+    EXPECT_EQ(snack(), "Enter a name and a density greater than 0.");
+    for (const char* density : {"0", "", "abc", "-3", "1e400"}) {
+        SnackHost::instance().dismiss();
+        EXPECT_FALSE(s->addCustomMaterial(QStringLiteral("Brass 2"), QString::fromLatin1(density))) << density;
+        EXPECT_EQ(snack(), "Enter a name and a density greater than 0.");
+    }
+    EXPECT_TRUE(materials.custom().empty());
+
+    type(*s, "H", "200");
+    type(*s, "B", "100");
+    type(*s, "tw", "5");
+    type(*s, "tf", "8");
+    s->lengthInput()->userEdit(QStringLiteral("1"), 0);
+    s->calculate();
+    ASSERT_TRUE(s->hasResult());
+    EXPECT_TRUE(s->addCustomMaterial(QStringLiteral(" Brass 2 "), QStringLiteral("8,4")));
+    EXPECT_EQ(s->materialName(), "Brass 2");
+    EXPECT_EQ(s->densityText(), QString::fromUtf8("8.4 gr/cm³"));
+    EXPECT_EQ(s->materialNames().size(), 13);
+    EXPECT_EQ(s->materialNames().last(), "Brass 2");
+    EXPECT_EQ(s->materialIndex(), 12);
+    EXPECT_FALSE(s->hasResult()) << "a new material clears the result";
+
+    // Deleted elsewhere (the settings screen) while this screen stays open.
+    s->calculate();
+    ASSERT_TRUE(s->hasResult());
+    materials.deleteCustom(QStringLiteral("Brass 2"));
+    EXPECT_EQ(s->materialName(), "Steel");
+    EXPECT_EQ(s->materialNames().size(), 12);
+    EXPECT_FALSE(s->hasResult());
+
+    // A store change that leaves the chosen material alone keeps the result.
+    s->calculate();
+    materials.addCustom(QStringLiteral("Zinc alloy"), 6.6);
+    EXPECT_TRUE(s->hasResult());
+}
+
+TEST_F(CalculatorStateTest, NewInputsKeepWhatWasTypedOnlyForTheSameShapeAndEntry)
+{
+    const HistoryEntry saved = savedFlatBar();
+    auto s = open("flatBar", saved);
+    type(*s, "W", "99");
+    s->setInputs(*shapeDefById("flatBar"), saved);
+    EXPECT_EQ(s->dim("W")->text(), "99");
+
+    HistoryEntry other = saved;
+    other.id += 1;
+    s->setInputs(*shapeDefById("flatBar"), other);
+    EXPECT_EQ(s->dim("W")->text(), "2.5");
+
+    type(*s, "W", "77");
+    s->setInputs(*shapeDefById("flatBar"), std::nullopt);
+    EXPECT_EQ(s->dim("W")->text(), "");
+    type(*s, "W", "55");
+    s->setInputs(*shapeDefById("flatBar"), std::nullopt);
+    EXPECT_EQ(s->dim("W")->text(), "55");
+    s->setInputs(*shapeDefById("angle"), std::nullopt);
+    EXPECT_EQ(s->dims().size(), 3);
+    EXPECT_EQ(s->dim("A")->text(), "");
+}
+
+TEST_F(CalculatorStateTest, ResultRowsFollowTheDecimalsSetting)
+{
+    auto s = open("squareBar");
+    type(*s, "A", "10");
+    s->lengthInput()->userEdit(QStringLiteral("1"), 0);
+    s->calculate();
+    QSignalSpy rows(s.get(), &CalculatorScreenState::resultRowsChanged);
+    settings.setDecimals(1);
+    EXPECT_EQ(rows.count(), 1);
+    EXPECT_EQ(s->resultRowsList().first().toMap().value("value").toString(), "0.8 kg");
+}
+
+TEST(NumberInputFilter, KeepsAllowedCharactersInOrderAndMovesTheCursor)
+{
+    struct Case { const char* text; bool integerOnly; int cursor; const char* expected; int expectedCursor; };
+    const Case cases[] = {
+        {"12a3", false, 3, "123", 2},
+        {"-5", false, 2, "5", 1},
+        {"1,5.2", false, 5, "1,5.2", 5},
+        {"x1y,2z", false, 6, "1,2", 3},
+        {"1.5", true, 3, "15", 2},
+        {"1,5", true, 1, "15", 1},
+        {"٣ 4", false, 3, "4", 1},
+        {"", false, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        int cursor = c.cursor;
+        EXPECT_EQ(filterNumberInput(QString::fromUtf8(c.text), c.integerOnly, &cursor), QString::fromUtf8(c.expected))
+            << c.text;
+        EXPECT_EQ(cursor, c.expectedCursor) << c.text;
+    }
+}
+
+TEST(EditableTextPaste, PastesOnlyTheFilteredClipboardOverTheSelection)
+{
+    EditableText pieces(true);
+    pieces.setTextSilently(QStringLiteral("12"));
+    QSignalSpy edited(&pieces, &EditableText::edited);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1.5"));
+    pieces.paste(1, 2);
+    EXPECT_EQ(pieces.text(), "115");
+    EXPECT_EQ(pieces.cursorPosition(), 3);
+    EXPECT_EQ(edited.count(), 1);
+
+    EditableText dim;
+    QGuiApplication::clipboard()->setText(QString(500'000, QLatin1Char('a')) + QStringLiteral("7,5") +
+                                          QString(500'000, QLatin1Char('-')));
+    dim.paste(0, 0);
+    EXPECT_EQ(dim.text(), "7,5");
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+    dim.paste(3, 3);
+    EXPECT_EQ(dim.text(), "7,5");
+}

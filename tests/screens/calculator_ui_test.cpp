@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app_startup.h"
+#include "platform/preferences.h"
+#include "platform/snack_host.h"
+#include "screens/calculator_screen.h"
+#include "services/history_store.h"
+#include "services/material_store.h"
+
+using namespace velmora;
+
+// The real window and QML, driven with keys and clicks. Each test runs in its own process (CTest),
+// so the program-wide stores start fresh on this test's temporary folder.
+namespace {
+
+class CalculatorUiTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+
+    void SetUp() override
+    {
+        loadStores({[&] { return platform::SettingsPreferences::openFile(dir.filePath(QStringLiteral("prefs.ini"))); },
+                    dir.path()});
+        window = openWindow(engine);
+        ASSERT_NE(window, nullptr);
+        window->resize(480, 900);
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        ASSERT_TRUE(frames.wait(5000));
+    }
+
+    void openCalculator(const QString& shapeId, const QVariant& entry = {})
+    {
+        QMetaObject::invokeMethod(window, "openCalculator", Q_ARG(QVariant, shapeId), Q_ARG(QVariant, entry));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state() && !find("screenStack")->property("busy").toBool(); }, 5000))
+            << "the push transition ends";
+    }
+
+    QQuickItem* find(const QString& name) const { return findIn(window->contentItem(), name); }
+    QQuickItem* find(const char* name) const { return find(QString::fromLatin1(name)); }
+    static QQuickItem* findIn(QQuickItem* item, const QString& name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    static bool isShown(QQuickItem* item) { return item && item->isVisible() && item->opacity() > 0; }
+
+    CalculatorScreenState* state() const
+    {
+        QQuickItem* screen = find("calculatorScreen");
+        return screen ? screen->findChild<CalculatorScreenState*>() : nullptr;
+    }
+    QQuickItem* field(const char* rowName) const
+    {
+        QQuickItem* row = find(rowName);
+        return row ? row->property("field").value<QQuickItem*>() : nullptr;
+    }
+    void click(QQuickItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    }
+    void typeInto(const char* rowName, const char* text)
+    {
+        QQuickItem* f = field(rowName);
+        ASSERT_NE(f, nullptr) << rowName;
+        f->forceActiveFocus(Qt::TabFocusReason);
+        typeText(QString::fromUtf8(text));
+    }
+    // QTest types into windows one key at a time; "\b" is Backspace.
+    void typeText(const QString& text)
+    {
+        for (QChar c : text) {
+            if (c == QLatin1Char('\b'))
+                QTest::keyClick(window, Qt::Key_Backspace);
+            else
+                QTest::keyClick(window, c.toLatin1());
+        }
+    }
+    void key(int k, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(window, Qt::Key(k), modifiers); }
+    QString fieldText(const char* rowName) const { return field(rowName)->property("text").toString(); }
+};
+
+} // namespace
+
+TEST_F(CalculatorUiTest, TypingIsFilteredEnterCalculatesAndCtrlSSaves)
+{
+    QQuickItem* home = find("homeScreen");
+    ASSERT_NE(home, nullptr);
+    QMetaObject::invokeMethod(home, "openShape", Q_ARG(QString, QStringLiteral("flatBar")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() && field("dimRow_W") && field("dimRow_W")->hasActiveFocus(); }, 5000))
+        << "the first dimension has the focus when the screen opens";
+
+    typeText(QStringLiteral("5a-0"));  // letters and minus signs never arrive
+    EXPECT_EQ(fieldText("dimRow_W"), "50");
+    EXPECT_EQ(state()->dim(QStringLiteral("W"))->text(), "50");
+    key(Qt::Key_Tab);  // the unit selector of the same row, then the next row
+    key(Qt::Key_Tab);
+    typeText(QStringLiteral("1,0"));
+    EXPECT_EQ(fieldText("dimRow_T"), "1,0");
+    typeInto("lengthRow", "6");
+
+    key(Qt::Key_Return);
+    EXPECT_TRUE(state()->hasResult()) << state()->error().toStdString();
+    EXPECT_TRUE(isShown(find("resultsCard")));
+    EXPECT_FALSE(find("errorText")->isVisible());
+    EXPECT_TRUE(find("calculateButton")->hasActiveFocus()) << "the focus leaves the fields";
+
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(HistoryStore::instance().entries().size(), 1u);
+    EXPECT_EQ(HistoryStore::instance().entries().front().dims.front().second, (DimValue{50, "mm"}));
+    EXPECT_EQ(SnackHost::instance().text(), "Saved to history");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(find("snackBar")); }, 2000));
+
+    // An edit clears the result; an error then shows in its place and is replaced by the next result.
+    typeInto("dimRow_T", "\b\b\b");
+    EXPECT_FALSE(find("resultsCard")->isVisible());
+    click(find("calculateButton"));
+    EXPECT_EQ(find("errorText")->property("text").toString(), "Enter Thickness (T)");
+    EXPECT_TRUE(find("errorText")->isVisible());
+    typeInto("dimRow_T", "8");
+    click(find("calculateButton"));
+    EXPECT_FALSE(find("errorText")->isVisible());
+    EXPECT_TRUE(find("resultsCard")->isVisible());
+}
+
+TEST_F(CalculatorUiTest, PastedDecimalBecomesDigitsInPiecesAndModeSwitchSwapsRows)
+{
+    openCalculator(QStringLiteral("roundBar"));
+    typeInto("dimRow_D", "20");
+    typeInto("lengthRow", "2,5");
+    QGuiApplication::clipboard()->setText(QStringLiteral("1.5"));
+    QQuickItem* pieces = field("piecesRow");
+    pieces->forceActiveFocus(Qt::TabFocusReason);
+    pieces->setProperty("cursorPosition", 0);
+    QMetaObject::invokeMethod(pieces, "selectAll");
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(fieldText("piecesRow"), "15");
+    EXPECT_EQ(state()->piecesInput()->text(), "15");
+
+    click(find("calculateButton"));
+    ASSERT_TRUE(state()->hasResult());
+    EXPECT_TRUE(find("lengthRow")->isVisible());
+    EXPECT_FALSE(find("weightRow")->isVisible());
+
+    QQuickItem* toggle = find("modeToggle");
+    ASSERT_NE(toggle, nullptr);
+    const QPoint weightSegment = toggle->mapToScene(QPointF(toggle->width() * 0.75, toggle->height() / 2)).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, {}, weightSegment);
+    EXPECT_TRUE(state()->byWeight());
+    EXPECT_FALSE(state()->hasResult());
+    EXPECT_FALSE(find("lengthRow")->isVisible());
+    EXPECT_TRUE(find("weightRow")->isVisible());
+    typeInto("weightRow", "40");
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      toggle->mapToScene(QPointF(toggle->width() * 0.25, toggle->height() / 2)).toPoint());
+    EXPECT_FALSE(state()->byWeight());
+    EXPECT_EQ(fieldText("lengthRow"), "2,5");
+    EXPECT_EQ(state()->weightInput()->text(), "40");
+}
+
+TEST_F(CalculatorUiTest, AMillionCharacterPasteIsFilteredBeforeTheField)
+{
+    openCalculator(QStringLiteral("squareBar"));
+    QString paste;
+    paste.reserve(1'000'000);
+    while (paste.size() < 1'000'000)
+        paste += QStringLiteral("ab-c, 9x.");
+    QGuiApplication::clipboard()->setText(paste);
+    field("dimRow_A")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_V, Qt::ControlModifier);
+    // The field and its text agree, at the longest text a field holds.
+    const QString text = fieldText("dimRow_A");
+    EXPECT_EQ(text.size(), EditableText::maxLength);
+    EXPECT_EQ(state()->dim(QStringLiteral("A"))->text(), text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral(",9.,9.")));
+    typeInto("lengthRow", "1");
+    click(find("calculateButton"));
+    EXPECT_EQ(state()->error(), "Enter Side (A)");
+}
+
+TEST_F(CalculatorUiTest, MaterialDialogAddsAndSelectsTheNewMaterialAndEscapeOnlyClosesIt)
+{
+    openCalculator(QStringLiteral("beam"));
+    QObject* dialog = find("calculatorScreen")->findChild<QObject*>(QStringLiteral("materialDialog"));
+    ASSERT_NE(dialog, nullptr);
+
+    click(find("addMaterialButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 3000));
+    EXPECT_TRUE(find("calculatorScreen")->isVisible()) << "Escape closed the dialog, not the screen";
+    EXPECT_EQ(MaterialStore::instance().custom().size(), 0u);
+
+    click(find("addMaterialButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000));
+    EXPECT_TRUE(find("materialNameField")->hasActiveFocus());
+    typeText(QStringLiteral("Brass 2"));
+    key(Qt::Key_Tab);
+    typeText(QStringLiteral("8,4"));
+    click(find("addMaterialConfirm"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 3000));
+    EXPECT_EQ(state()->materialName(), "Brass 2");
+    EXPECT_EQ(find("materialList")->property("displayText").toString(), "Brass 2");
+    EXPECT_EQ(find("materialList")->property("currentIndex").toInt(), 12);
+    QQuickItem* densityLabel = find("densityLabel");
+    ASSERT_NE(densityLabel, nullptr);
+    EXPECT_EQ(densityLabel->childItems().first()->property("text").toString(), QString::fromUtf8("8.4 gr/cm³"));
+
+    // A density of 0 is refused with a message and nothing is added.
+    click(find("addMaterialButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000));
+    typeText(QStringLiteral("Tin"));
+    key(Qt::Key_Tab);
+    typeText(QStringLiteral("0"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 3000));
+    EXPECT_EQ(SnackHost::instance().text(), "Enter a name and a density greater than 0.");
+    EXPECT_EQ(MaterialStore::instance().custom().size(), 1u);
+    EXPECT_EQ(state()->materialName(), "Brass 2");
+}
+
+TEST_F(CalculatorUiTest, ShareOffersTheTextThroughTheClipboard)
+{
+    openCalculator(QStringLiteral("flatBar"));
+    click(find("shareButton"));
+    EXPECT_EQ(SnackHost::instance().text(), "Press CALCULATE first.");
+
+    typeInto("dimRow_W", "50");
+    typeInto("dimRow_T", "10");
+    typeInto("lengthRow", "6");
+    key(Qt::Key_Enter);
+    QGuiApplication::clipboard()->clear();
+    click(find("shareButton"));
+    QQuickItem* copy = find("copyShareItem");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(copy) && copy->width() > 0; }, 3000));
+    QTest::qWait(300);  // the menu's opening transition
+    click(copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "Velmora\nFlat Bar \u2014 Steel\n50 x 10 mm\nPieces: 1\n\nWeight / pc: 23.550 kg\n"
+              "Total weight: 23.550 kg\nLength / pc: 6000.0 mm  (6.000 m)\nArea: 5.000 cm\u00B2");
+}
+
+TEST_F(CalculatorUiTest, OpeningWithASavedEntryFillsEveryInput)
+{
+    HistoryEntry e;
+    e.id = 42;
+    e.shapeId = "roundTube";
+    e.shapeName = "Round Tube";
+    e.materialName = "Copper";
+    e.dims = {{"D", {48.3, "mm"}}, {"t", {0.125, "inch"}}};
+    e.mode = "byWeight";
+    e.weightKg = 12.5;
+    e.pieces = 3;
+    e.kgPrice = 9.75;
+    openCalculator(QStringLiteral("roundTube"), QVariant::fromValue(e));
+    EXPECT_EQ(fieldText("dimRow_D"), "48.3");
+    EXPECT_EQ(fieldText("dimRow_t"), "0.125");
+    EXPECT_EQ(fieldText("weightRow"), "12.5");
+    EXPECT_EQ(fieldText("piecesRow"), "3");
+    EXPECT_EQ(fieldText("priceRow"), "9.75");
+    EXPECT_TRUE(find("weightRow")->isVisible());
+    EXPECT_EQ(find("materialList")->property("displayText").toString(), "Copper");
+    EXPECT_FALSE(find("resultsCard")->isVisible());
+    click(find("calculateButton"));
+    ASSERT_TRUE(state()->hasResult()) << state()->error().toStdString();
+    EXPECT_EQ(state()->result()->pieces, 3);
+}
