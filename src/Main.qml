@@ -38,11 +38,19 @@ ApplicationWindow {
         }
     }
 
-    // Back from the keyboard, as from the title bar's back button.
+    // Back from the keyboard, as from the title bar's back button. While the focus is in a
+    // dialog or an open drop-down list (they live in the overlay), Escape is theirs.
     Shortcut {
         sequences: ["Esc", "Alt+Left"]
-        enabled: stack.depth > 1 && !window.Overlay.overlay.visible
+        enabled: stack.depth > 1 && !window.focusInOverlay(window.activeFocusItem)
         onActivated: stack.pop()
+    }
+    function focusInOverlay(item) {
+        for (let p = item; p; p = p.parent) {
+            if (p === window.Overlay.overlay)
+                return true
+        }
+        return false
     }
 
     // Screens are loaded by address when first opened, so start-up compiles none of them.

@@ -14,7 +14,7 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: parent
     width: Math.min(380, (parent ? parent.width : 380) - 32)
     padding: 24
     topPadding: 8

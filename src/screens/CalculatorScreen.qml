@@ -318,7 +318,6 @@ Page {
     AddMaterialDialog {
         id: materialDialog
         objectName: "materialDialog"
-        parent: Overlay.overlay
         onAdded: (name, density) => calc.addCustomMaterial(name, density)
     }
 }
