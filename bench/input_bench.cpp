@@ -1,0 +1,44 @@
+// A 1,000,000-character paste into a number row: the filter, then reading the number.
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include "screens/calculator_input.h"
+#include "widgets/dim_input_row.h"
+
+namespace {
+
+QString millionCharacterPaste()
+{
+    QString paste;
+    paste.reserve(1'000'000);
+    while (paste.size() < 1'000'000)
+        paste += QStringLiteral("12a,5 x-7.");
+    paste.truncate(1'000'000);
+    return paste;
+}
+
+void FilterAndParseMillionCharacterPaste(benchmark::State& state)
+{
+    const QString paste = millionCharacterPaste();
+    for (auto _ : state) {
+        const QString filtered = velmora::filterNumberInput(paste, state.range(0) != 0);
+        auto number = velmora::calculator::parse(filtered.toStdString());
+        benchmark::DoNotOptimize(number);
+    }
+}
+BENCHMARK(FilterAndParseMillionCharacterPaste)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void ParseFourHundredDigits(benchmark::State& state)
+{
+    const std::string digits(400, '9');
+    for (auto _ : state) {
+        auto number = velmora::calculator::parse(digits);
+        benchmark::DoNotOptimize(number);
+    }
+}
+BENCHMARK(ParseFourHundredDigits);
+
+} // namespace
+
+BENCHMARK_MAIN();
