@@ -251,6 +251,7 @@ Page {
                 // Shown as an alert: screen readers read each new message out.
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
+                Accessible.ignored: !visible
             }
 
             ResultsCard {

@@ -21,7 +21,7 @@ Rectangle {
             model: [{ label: "by Length", weight: false }, { label: "by Weight", weight: true }]
             // qmllint disable unqualified
             // (Qt 6.4 has no ComponentBehavior pragma; the delegate sees the toggle's id.)
-            delegate: T.AbstractButton {
+            delegate: T.RadioButton {
                 id: segment
                 required property var modelData
                 required property int index
@@ -30,20 +30,19 @@ Rectangle {
                 height: modeToggle.height
                 hoverEnabled: true
                 focusPolicy: Qt.StrongFocus
-                checkable: false
+                // Clicking checks it; the binding brings the state's choice back either way.
+                checked: selected
+                autoExclusive: false
                 text: modelData.label
-                Accessible.role: Accessible.RadioButton
                 Accessible.name: text
-                Accessible.checkable: true
-                Accessible.checked: selected
-                Accessible.onPressAction: clicked()
+                Accessible.ignored: !visible
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-                Keys.onSpacePressed: clicked()
                 onClicked: if (!selected) modeToggle.picked(modelData.weight)
 
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
 
+                indicator: null
                 background: Item {
                     Rectangle {
                         anchors.fill: parent

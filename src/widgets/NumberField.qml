@@ -24,6 +24,8 @@ TextField {
     bottomPadding: 10
     implicitHeight: 44
     Accessible.name: accessibleName
+    // Rows that are not shown (the other mode's row) stay out of the accessibility tree.
+    Accessible.ignored: !visible
 
     background: Rectangle {
         radius: AppState.fieldRadius

@@ -40,6 +40,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: row.suffix.length > 0
         text: row.suffix
+        Accessible.ignored: !visible
         color: AppState.textSecondary
         font.pixelSize: 13
         elide: Text.ElideRight

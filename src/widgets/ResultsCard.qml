@@ -13,6 +13,7 @@ Rectangle {
     color: AppState.card
     Accessible.role: Accessible.AlertMessage
     Accessible.name: "Result"
+    Accessible.ignored: !visible
 
     Column {
         id: column
@@ -62,6 +63,7 @@ Rectangle {
                     font.pixelSize: 15
                     elide: Text.ElideRight
                     Accessible.name: text
+                    Accessible.ignored: !visible
                 }
                 TextEdit {
                     id: value
@@ -84,6 +86,7 @@ Rectangle {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                     Accessible.description: line.modelData.label
+                    Accessible.ignored: !visible
                     HoverHandler { cursorShape: Qt.IBeamCursor }
                 }
             }

@@ -20,6 +20,7 @@ ComboBox {
     rightPadding: 26
     font.pixelSize: 15
     Accessible.name: caption + " unit"
+    Accessible.ignored: !visible
     onActivated: (index) => control.picked(control.units[index])
 
     contentItem: Text {
