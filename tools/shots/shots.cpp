@@ -51,6 +51,7 @@ void runCalculatorScenario(QQuickWindow* window, const QString& scenario)
         type("tw", "5,6");
         type("tf", "8.5");
         type("W", "1250");
+        type("A", "2500");
         type("T", "3");
         type("D", "48.3");
         type("t", "3.2");
