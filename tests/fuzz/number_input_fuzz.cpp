@@ -1,0 +1,24 @@
+// libFuzzer target for what a paste can put into a number row: the reader of typed numbers, the
+// pieces reader, and the field text written back from a number. Build with clang:
+//   bash scripts/fuzz-number-input.sh
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "screens/calculator_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (const auto value = velmora::calculator::parse(text)) {
+        if (std::isnan(*value))
+            std::abort();  // the grammar has no NaN
+        // A finite number written back reads as a number again.
+        if (std::isfinite(*value) && !velmora::calculator::parse(velmora::calculator::clean(*value)))
+            std::abort();
+    }
+    (void)velmora::calculator::parsePieces(text);
+    return 0;
+}
