@@ -237,21 +237,29 @@ Page {
                 }
             }
 
-            Label {
+            // An item of its own carries the alert role: a Label would report itself as plain text.
+            Item {
                 objectName: "errorText"
+                property alias text: errorLabel.text
                 width: column.width
-                leftPadding: 8
-                rightPadding: 8
+                height: errorLabel.implicitHeight
                 visible: calc.hasError
-                text: calc.error
-                color: AppState.error
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-                wrapMode: Text.Wrap
                 // Shown as an alert: screen readers read each new message out.
                 Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
+                Accessible.name: errorLabel.text
                 Accessible.ignored: !visible
+                Label {
+                    id: errorLabel
+                    width: parent.width
+                    leftPadding: 8
+                    rightPadding: 8
+                    text: calc.error
+                    color: AppState.error
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
             }
 
             ResultsCard {

@@ -1,5 +1,5 @@
 // libFuzzer target for what a paste can put into a number row: the reader of typed numbers, the
-// pieces reader, and the field text written back from a number. Build with clang:
+// pieces reader, and the field text written back from a number. Run it with
 //   bash scripts/fuzz-number-input.sh
 #include <cmath>
 #include <cstddef>

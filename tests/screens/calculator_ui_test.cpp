@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -281,4 +282,45 @@ TEST_F(CalculatorUiTest, OpeningWithASavedEntryFillsEveryInput)
     click(find("calculateButton"));
     ASSERT_TRUE(state()->hasResult()) << state()->error().toStdString();
     EXPECT_EQ(state()->result()->pieces, 3);
+}
+
+TEST_F(CalculatorUiTest, ScreenReadersGetTheNamesASightedUserReads)
+{
+    openCalculator(QStringLiteral("flatBar"));
+    const auto name = [](QQuickItem* item) {
+        QAccessibleInterface* a = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return a ? a->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(name(field("dimRow_W")), "Width (W)");
+    EXPECT_EQ(name(field("piecesRow")), "Pieces");
+    EXPECT_EQ(name(find("shareButton")), "Share");
+    EXPECT_EQ(name(find("saveButton")), "Save");
+    EXPECT_EQ(name(find("addMaterialButton")), "Add material");
+    EXPECT_EQ(name(find("calculateButton")), "CALCULATE");
+    EXPECT_EQ(name(find("materialList")), "Steel");
+    QQuickItem* unit = nullptr;
+    for (QQuickItem* child : find("dimRow_W")->childItems()) {
+        if (child->inherits("QQuickComboBox"))
+            unit = child;
+    }
+    EXPECT_EQ(name(unit), "Width (W) unit");
+
+    // The weight row of the other mode is not shown, so it is not in the tree.
+    QAccessibleInterface* weight = QAccessible::queryAccessibleInterface(field("weightRow"));
+    EXPECT_TRUE(!weight || weight->state().invisible);
+    QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(find("calculatorScreen"));
+    ASSERT_NE(screen, nullptr);
+    QStringList names;
+    for (int i = 0; i < screen->childCount(); ++i)
+        names << screen->child(i)->text(QAccessible::Name);
+    EXPECT_FALSE(names.contains(QStringLiteral("Weight")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Length (L)")));
+
+    // The outcome is an alert whose text is the message.
+    typeInto("lengthRow", "6");
+    key(Qt::Key_Return);
+    QAccessibleInterface* error = QAccessible::queryAccessibleInterface(find("errorText"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(error->text(QAccessible::Name), "Enter Width (W)");
 }
