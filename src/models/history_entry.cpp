@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "models/number_text.h"
 
@@ -246,11 +248,12 @@ void appendEntry(std::string& out, const HistoryEntry& e)
 
 // Reads the history array straight into records, without building Json values: the same rules as
 // HistoryEntry::fromJson (defaults for missing or null members, fractions cut from integers,
-// Json::type_error for a value of the wrong kind), several times faster on a large file.
+// Json::type_error for a value of the wrong kind, the last of repeated keys wins), several times
+// faster on a large file.
 class HistoryReader final : public nlohmann::json_sax<Json> {
 public:
     std::vector<HistoryEntry> entries;
-    std::exception_ptr error;  // a Json::parse_error or Json::type_error
+    std::exception_ptr error;  // a Json::parse_error, Json::out_of_range or Json::type_error
 
     bool null() override { return scalar(Kind::null); }
     bool boolean(bool) override { return scalar(Kind::boolean); }
@@ -276,15 +279,32 @@ public:
             m_key = k;
         return true;
     }
+    // Not only parse errors arrive here: a number beyond the double range is an out_of_range.
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override
     {
-        error = std::make_exception_ptr(static_cast<const Json::parse_error&>(e));
+        if (const auto* parse = dynamic_cast<const Json::parse_error*>(&e))
+            error = std::make_exception_ptr(*parse);
+        else if (const auto* range = dynamic_cast<const Json::out_of_range*>(&e))
+            error = std::make_exception_ptr(*range);
+        else
+            error = std::make_exception_ptr(std::runtime_error(e.what()));
         return false;
     }
 
 private:
     enum class Kind { null, boolean, number, string, binary, object, array };
     enum class Frame { list, record, dims, dim, length, result };
+    // A value of the wrong kind fails its record only if no later value of the same key replaces
+    // it, as in a parsed Json object; so the failure waits until its object ends.
+    struct Pending {
+        std::string key;
+        std::exception_ptr error;
+    };
+    struct Level {
+        Frame frame;
+        std::string key;  // the key this object is the value of
+        std::vector<Pending> pending;
+    };
 
     static const char* kindName(Kind kind)
     {
@@ -305,9 +325,31 @@ private:
         try {
             json::throwWrongKind(key, expected, kindName(actual));
         } catch (const Json::type_error&) {
-            error = std::current_exception();
+            setPending(m_levels.back(), m_key, std::current_exception());
         }
-        return false;
+        if (actual == Kind::object || actual == Kind::array)
+            m_skip = 1;
+        return true;
+    }
+
+    static void setPending(Level& level, const std::string& key, std::exception_ptr e)
+    {
+        for (Pending& p : level.pending) {
+            if (p.key == key) {
+                p.error = std::move(e);
+                return;
+            }
+        }
+        level.pending.push_back({key, std::move(e)});
+    }
+
+    // A value of the right kind for the current key: an earlier wrong one no longer counts.
+    bool replaced()
+    {
+        auto& pending = m_levels.back().pending;
+        if (!pending.empty())
+            std::erase_if(pending, [&](const Pending& p) { return p.key == m_key; });
+        return true;
     }
 
     bool notAnArray(Kind kind)
@@ -318,7 +360,8 @@ private:
     }
 
     HistoryEntry& entry() { return entries.back(); }
-    DimValue& dimValue() { return m_frames.back() == Frame::length ? *entry().length : entry().dims[m_dim].second; }
+    DimValue& dimValue() { return frame() == Frame::length ? *entry().length : entry().dims[m_dim].second; }
+    Frame frame() const { return m_levels.back().frame; }
 
     bool number(double value, std::optional<std::int64_t> integer)
     {
@@ -336,7 +379,7 @@ private:
             field = *m_text;
         else
             return fail(m_key, "a string", kind);
-        return true;
+        return replaced();
     }
     bool setNumber(double& field, Kind kind, double fallback)
     {
@@ -346,7 +389,7 @@ private:
             field = m_number;
         else
             return fail(m_key, "a number", kind);
-        return true;
+        return replaced();
     }
     bool setNumber(std::optional<double>& field, Kind kind)
     {
@@ -356,7 +399,7 @@ private:
             field = m_number;
         else
             return fail(m_key, "a number", kind);
-        return true;
+        return replaced();
     }
     bool setInteger(std::int64_t& field, Kind kind, std::int64_t fallback)
     {
@@ -366,14 +409,14 @@ private:
             field = m_integer ? *m_integer : json::integerFrom(m_number, fallback);
         else
             return fail(m_key, "a number", kind);
-        return true;
+        return replaced();
     }
 
     // A value that is not an object or array, or the start of one (kind object or array) that
     // the caller has not taken.
     bool value(Kind kind)
     {
-        switch (m_frames.back()) {
+        switch (frame()) {
         case Frame::list:
             return true;  // only objects are records
         case Frame::record: {
@@ -399,11 +442,12 @@ private:
                     e.length.reset();
                 else
                     e.result = CalcResult{};
-                return true;
+                return replaced();
             }
             return skipUnknown(kind);
         }
         case Frame::dims:
+            dimSlot();  // keeps the key's place for a later value of the right kind
             return fail(m_key, "an object", kind);
         case Frame::dim:
         case Frame::length: {
@@ -439,10 +483,26 @@ private:
     {
         if (m_skip > 0)
             return true;
-        if (m_frames.empty())
+        if (m_levels.empty())
             return notAnArray(kind);
         return value(kind);
     }
+
+    // The dimension of the current key: a repeated key keeps the first one's place, as in a Json
+    // object. The index keeps this linear in the number of keys.
+    DimValue& dimSlot()
+    {
+        auto& dims = entry().dims;
+        const auto [it, added] = m_dimIndex.try_emplace(m_key, dims.size());
+        if (added)
+            dims.emplace_back(m_key, DimValue{});
+        else
+            dims[it->second].second = DimValue{};
+        m_dim = it->second;
+        return dims[m_dim].second;
+    }
+
+    void push(Frame frame) { m_levels.push_back({frame, m_key, {}}); }
 
     bool container(bool isObject)
     {
@@ -451,52 +511,48 @@ private:
             ++m_skip;
             return true;
         }
-        if (m_frames.empty()) {
+        if (m_levels.empty()) {
             if (isObject)
                 return notAnArray(kind);
-            m_frames.push_back(Frame::list);
+            push(Frame::list);
             return true;
         }
         if (isObject) {
-            switch (m_frames.back()) {
+            switch (frame()) {
             case Frame::list:
                 entries.emplace_back();
-                m_frames.push_back(Frame::record);
+                push(Frame::record);
                 return true;
             case Frame::record:
                 if (m_key == "dims") {
                     entry().dims.clear();
-                    m_frames.push_back(Frame::dims);
+                    m_dimIndex.clear();
+                    replaced();
+                    push(Frame::dims);
                     return true;
                 }
                 if (m_key == "length") {
                     entry().length = DimValue{};
-                    m_frames.push_back(Frame::length);
+                    replaced();
+                    push(Frame::length);
                     return true;
                 }
                 if (m_key == "result") {
                     entry().result = CalcResult{};
-                    m_frames.push_back(Frame::result);
+                    replaced();
+                    push(Frame::result);
                     return true;
                 }
                 break;
-            case Frame::dims: {
-                auto& dims = entry().dims;
-                const auto same = std::find_if(dims.begin(), dims.end(), [&](const auto& d) { return d.first == m_key; });
-                if (same == dims.end()) {
-                    dims.emplace_back(m_key, DimValue{});
-                    m_dim = dims.size() - 1;
-                } else {  // a repeated key: the last value counts, in the first one's place
-                    same->second = DimValue{};
-                    m_dim = static_cast<std::size_t>(same - dims.begin());
-                }
-                m_frames.push_back(Frame::dim);
+            case Frame::dims:
+                dimSlot();
+                replaced();
+                push(Frame::dim);
                 return true;
-            }
             default:
                 break;
             }
-        } else if (m_frames.back() == Frame::list) {
+        } else if (frame() == Frame::list) {
             m_skip = 1;  // an array inside the history is not a record
             return true;
         }
@@ -509,11 +565,22 @@ private:
             --m_skip;
             return true;
         }
-        m_frames.pop_back();
+        Level done = std::move(m_levels.back());
+        m_levels.pop_back();
+        if (done.pending.empty())
+            return true;
+        // A record fails now; a member object's failure becomes its key's, which a later value
+        // of the same key may still replace.
+        if (done.frame == Frame::record || m_levels.empty()) {
+            error = done.pending.front().error;
+            return false;
+        }
+        setPending(m_levels.back(), done.key, done.pending.front().error);
         return true;
     }
 
-    std::vector<Frame> m_frames;
+    std::vector<Level> m_levels;
+    std::unordered_map<std::string, std::size_t> m_dimIndex;  // the current record's dims by key
     int m_skip = 0;  // depth inside a value that is not read
     std::string m_key;
     std::size_t m_dim = 0;

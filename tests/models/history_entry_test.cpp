@@ -239,6 +239,49 @@ TEST(HistoryReader, KeyOrderAndUnknownKeysDoNotMatter)
     EXPECT_FALSE(twice.length.has_value());
 }
 
+// Both readers take the last of repeated keys: a wrong kind that a later value replaces does not
+// count, and a wrong kind that comes last fails the record, at any depth.
+TEST(HistoryReader, TheLastOfRepeatedKeysDecidesBothWays)
+{
+    const HistoryEntry e = read(
+        R"({"id":"x","id":3,"dims":5,"dims":{"A":7,"B":{"v":2},"A":{"v":"x","v":1}},)"
+        R"("length":{"v":"x"},"length":{"v":2},"result":{"pieces":"x","pieces":4},"currency":[],"currency":"EUR"})");
+    EXPECT_EQ(e.id, 3);
+    EXPECT_EQ(e.dims, (Dims{{"A", {1, "mm"}}, {"B", {2, "mm"}}}));
+    EXPECT_EQ(e.length, (DimValue{2, "mm"}));
+    EXPECT_EQ(e.result.pieces, 4);
+    EXPECT_EQ(e.currency, "EUR");
+    EXPECT_TRUE(read(R"({"dims":{"A":{"v":"x"}},"dims":{}})").dims.empty());
+
+    for (const char* text : {R"({"id":3,"id":"x"})", R"({"dims":{"A":{"v":1}},"dims":{"A":5}})",
+                             R"({"dims":{"A":{"v":1},"A":{"v":"x"}}})", R"({"length":{"v":1},"length":7})",
+                             R"({"result":{"pieces":1,"pieces":[2]}})"}) {
+        EXPECT_THROW(HistoryEntry::fromJson(Json::parse(text)), Json::type_error) << text;
+        EXPECT_THROW(decodeHistory(inArray(text)), Json::type_error) << text;
+    }
+}
+
+// A number beyond the double range, anywhere, refuses the file with its own error type.
+TEST(HistoryReader, ANumberOutOfRangeRefusesTheFile)
+{
+    for (const char* text : {"[5,[1e400],{\"id\":1}]", "[{\"id\":1,\"x\":-1e999}]", "[{\"density\":1e400}]"})
+        EXPECT_THROW(decodeHistory(text), Json::out_of_range) << text;
+}
+
+// A record with very many dimension keys reads in linear time (a quadratic lookup took seconds).
+TEST(HistoryReader, ManyDimensionKeysKeepTheirOrder)
+{
+    std::string text = R"([{"dims":{)";
+    for (int i = 0; i < 100000; ++i)
+        text += (i ? ",\"" : "\"") + std::to_string(i) + R"(":{"v":1})";
+    text += R"(,"0":{"v":2}}}])";
+    const auto entries = decodeHistory(text);
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries[0].dims.size(), 100000u);
+    EXPECT_EQ(entries[0].dims.front(), (std::pair<std::string, DimValue>{"0", {2, "mm"}}));
+    EXPECT_EQ(entries[0].dims.back().first, "99999");
+}
+
 TEST(HistoryReader, DecodeKeepsObjectsInFileOrderAndRefusesOtherFiles)
 {
     const auto entries = decodeHistory(R"([{"id":2},3,"x",null,[{"id":9}],{"id":5},true])");
