@@ -4,16 +4,28 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJSEngine>
-#include <QSaveFile>
+#include <QLockFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
+#include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/logging.h"
+#include "platform/snack_host.h"
 
 namespace velmora {
 
 namespace {
+
+// How long a change waits for another copy of the program that is writing the file.
+constexpr int kLockWaitMs = 5000;
 
 bool blank(const QByteArray& data)
 {
@@ -27,9 +39,20 @@ QString nativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+std::size_t hashOf(const QByteArray& data)
+{
+    return std::hash<std::string_view>{}(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+}
+
 } // namespace
 
-HistoryStore::HistoryStore(QObject* parent) : QObject(parent) {}
+HistoryStore::HistoryStore(QObject* parent) : QObject(parent)
+{
+    // Several events arrive for one rename; they are read as one.
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setInterval(50);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &HistoryStore::refresh);
+}
 
 HistoryStore::~HistoryStore() = default;
 
@@ -47,11 +70,25 @@ HistoryStore* HistoryStore::create(QQmlEngine*, QJSEngine*)
 
 void HistoryStore::load()
 {
+    m_disk.clear();
+    m_diskStamp.reset();
+    m_pending.clear();
     QString error;
-    if (!readFile(&error)) {
+    int code = 0;
+    std::vector<HistoryEntry> list;
+    Stamp stamp;
+    ReadResult result = ReadResult::failed;
+    if (ensureFile(&error))
+        result = readDisk(&list, &stamp, &error, &code);
+    if (result == ReadResult::read || result == ReadResult::absent) {
+        m_disk = std::move(list);
+        m_diskStamp = stamp;
+    } else {
+        // Nothing is known of the file now: the next change reads it again before it writes.
         qCDebug(lcVelmora).noquote() << "HistoryStore.load failed: " + error;
-        m_entries.clear();
     }
+    rebuildView();
+    watch();
     emit changed();
 }
 
@@ -64,22 +101,61 @@ void HistoryStore::load(const QString& documentsFolder)
 
 void HistoryStore::add(HistoryEntry entry)
 {
-    m_entries.insert(m_entries.begin(), std::move(entry));
-    if (m_entries.size() > maxEntries)
-        m_entries.resize(maxEntries);
-    save();
+    change({Change::add, std::move(entry), 0});
 }
 
 void HistoryStore::deleteEntry(qint64 id)
 {
-    std::erase_if(m_entries, [id](const HistoryEntry& e) { return e.id == id; });
-    save();
+    change({Change::remove, {}, id});
 }
 
 void HistoryStore::clear()
 {
-    m_entries.clear();
-    save();
+    change({Change::clear, {}, 0});
+}
+
+void HistoryStore::apply(std::vector<HistoryEntry>& list, const Change& change)
+{
+    switch (change.kind) {
+    case Change::add:
+        list.insert(list.begin(), change.entry);
+        if (list.size() > maxEntries)
+            list.resize(maxEntries);
+        break;
+    case Change::remove:
+        std::erase_if(list, [id = change.id](const HistoryEntry& e) { return e.id == id; });
+        break;
+    case Change::clear:
+        list.clear();
+        break;
+    }
+}
+
+void HistoryStore::rebuildView()
+{
+    m_entries = m_disk;
+    for (const Change& c : m_pending)
+        apply(m_entries, c);
+}
+
+void HistoryStore::change(Change c)
+{
+    m_pending.push_back(std::move(c));
+    QString error;
+    int code = 0;
+    if (commit(&error, &code)) {
+        m_toldUser = false;
+    } else {
+        qCDebug(lcVelmora).noquote() << "HistoryStore.save failed: " + error;
+        if (!m_toldUser) {
+            m_toldUser = true;
+            const QString reason = code == EBUSY ? QStringLiteral("another copy of Velmora is using it")
+                                                 : platform::plainReason(code);
+            SnackHost::instance().show(QStringLiteral("Could not save the history: ") + reason);
+        }
+    }
+    rebuildView();
+    emit changed();
 }
 
 // The folder "Velmora" in Documents, created when missing. Qt joins paths with '/' on every
@@ -94,109 +170,187 @@ bool HistoryStore::ensureFile(QString* error)
         return false;
     }
     const QString folder = QDir(documents).filePath(QStringLiteral("Velmora"));
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("could not create the folder ") + nativePath(folder);
+    std::error_code ec;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), ec);
+    if (ec || !QFileInfo(folder).isDir()) {
+        *error = QStringLiteral("could not create the folder ") + nativePath(folder)
+                 + (ec ? QStringLiteral(": ") + QString::fromStdString(ec.message()) : QString());
         return false;
     }
     m_filePath = QDir(folder).filePath(QStringLiteral("history.json"));
     return true;
 }
 
-bool HistoryStore::readFile(QString* error)
+// Only a file known to be absent is an empty history; anything that cannot be told is a failure.
+HistoryStore::ReadResult HistoryStore::readDisk(std::vector<HistoryEntry>* out, Stamp* stamp, QString* error,
+                                                int* code)
 {
-    m_entries.clear();
-    m_unreadableOnDisk = false;
-    if (!ensureFile(error))
-        return false;
-    const QFileInfo info(m_filePath);
-    if (!info.exists())
-        return true;  // the first run
-    if (!info.isFile()) {
+    out->clear();
+    platform::FileError fileError;
+    switch (platform::fileState(m_filePath, &fileError)) {
+    case platform::FileState::absent:
+        *stamp = Stamp{true, 0, 0};
+        return ReadResult::absent;
+    case platform::FileState::notAFile:
         *error = nativePath(m_filePath) + QStringLiteral(" is not a file");
-        return false;
+        *code = EISDIR;
+        return ReadResult::failed;
+    case platform::FileState::unknown:
+        *error = nativePath(m_filePath) + QStringLiteral(": ") + fileError.message;
+        *code = fileError.code;
+        return ReadResult::failed;
+    case platform::FileState::file:
+        break;
     }
-    // From here on a failure leaves a file that holds something the user saved.
-    m_unreadableOnDisk = true;
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
+    QByteArray data;
+    if (!platform::readWholeFile(m_filePath, &data, &fileError)) {
+        *error = nativePath(m_filePath) + QStringLiteral(": ") + fileError.message;
+        *code = fileError.code;
+        return ReadResult::failed;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return false;
-    }
+    *stamp = Stamp{false, data.size(), hashOf(data)};
     if (!blank(data)) {
         try {
-            m_entries = decodeHistory(data.toStdString());
+            *out = decodeHistory(data.toStdString());
         } catch (const std::exception& e) {
-            m_entries.clear();
+            out->clear();
             *error = QString::fromUtf8(e.what());
-            return false;
+            return ReadResult::unreadable;
         }
     }
     const auto newerFirst = [](const HistoryEntry& a, const HistoryEntry& b) { return a.id > b.id; };
-    if (!std::is_sorted(m_entries.begin(), m_entries.end(), newerFirst))  // as written by this program
-        std::stable_sort(m_entries.begin(), m_entries.end(), newerFirst);
-    m_unreadableOnDisk = false;
-    return true;
+    if (!std::is_sorted(out->begin(), out->end(), newerFirst))  // as written by this program
+        std::stable_sort(out->begin(), out->end(), newerFirst);
+    return ReadResult::read;
 }
 
-// Renames the file that failed to load to history.json.unreadable-<date and time> beside it.
-bool HistoryStore::setAsideUnreadable(QString* error)
+// Renames a file that cannot be read to history.json.unreadable-<date and time> beside it.
+bool HistoryStore::setAsideUnreadable(QString* error, int* code)
 {
-    if (!QFileInfo::exists(m_filePath)) {
-        m_unreadableOnDisk = false;  // gone meanwhile: nothing left to keep
-        return true;
-    }
     const QString base = m_filePath + QStringLiteral(".unreadable-")
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
-    QFile file(m_filePath);
-    if (!file.rename(target)) {
-        *error = QStringLiteral("could not set the unreadable file aside: ") + file.errorString();
+    if (std::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(target).constData()) != 0) {
+        *code = errno;
+        *error = QStringLiteral("could not set the unreadable file aside: ") + QString::fromLocal8Bit(std::strerror(*code));
         return false;
     }
     qCDebug(lcVelmora).noquote() << "HistoryStore: set the unreadable history file aside as " + nativePath(target);
-    m_unreadableOnDisk = false;
     return true;
 }
 
-// Through a temporary file renamed over the old one: a failed write leaves the old file whole.
-bool HistoryStore::writeFile(QString* error)
+// Under the lock: reads what is on disk when it changed since this process last saw it, applies the
+// changes that are not on disk yet, and writes the result through a temporary file.
+bool HistoryStore::commit(QString* error, int* code)
 {
     if (!ensureFile(error))
         return false;
-    if (m_unreadableOnDisk && !setAsideUnreadable(error))
-        return false;
-    const std::string text = encodeHistory(m_entries);
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
+    QLockFile lock(m_filePath + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        if (lock.error() == QLockFile::LockFailedError) {
+            *error = QStringLiteral("another program holds ") + nativePath(lock.fileName());
+            *code = EBUSY;
+            return false;
+        }
+        platform::FileError reason;
+        platform::probeFolderWrite(QFileInfo(m_filePath).path(), &reason);
+        *error = QStringLiteral("could not lock ") + nativePath(m_filePath) + QStringLiteral(": ")
+                 + (reason.code ? reason.message : QStringLiteral("unknown error"));
+        *code = reason.code;
         return false;
     }
+
+    std::vector<HistoryEntry> onDisk;
+    Stamp stamp;
+    switch (readDisk(&onDisk, &stamp, error, code)) {
+    case ReadResult::absent:
+        if (m_diskStamp != stamp)
+            m_disk.clear();  // removed by someone else: what they left is nothing
+        m_diskStamp = stamp;
+        break;
+    case ReadResult::read:
+        if (m_diskStamp != stamp) {
+            m_disk = std::move(onDisk);
+            m_diskStamp = stamp;
+        }
+        break;
+    case ReadResult::unreadable:
+        // Never overwrite what could not be read: it is kept beside, and the change goes on top of
+        // what this process last read.
+        if (!setAsideUnreadable(error, code))
+            return false;
+        m_diskStamp = Stamp{true, 0, 0};
+        break;
+    case ReadResult::failed:
+        return false;
+    }
+
+    std::vector<HistoryEntry> next = m_disk;
+    for (const Change& c : m_pending)
+        apply(next, c);
+    const std::string text = encodeHistory(next);
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    platform::FileError writeError;
+    if (!platform::writeFileAtomically(m_filePath, bytes, &writeError)) {
+        *error = nativePath(m_filePath) + QStringLiteral(": ") + writeError.message;
+        *code = writeError.code;
+        return false;
+    }
+    m_disk = std::move(next);
+    m_diskStamp = Stamp{false, bytes.size(), hashOf(bytes)};
+    m_pending.clear();
     return true;
 }
 
-void HistoryStore::save()
+void HistoryStore::refresh()
 {
+    if (m_filePath.isEmpty())
+        return;
+    watch();
+    std::vector<HistoryEntry> onDisk;
+    Stamp stamp;
     QString error;
-    if (!writeFile(&error))
-        qCDebug(lcVelmora).noquote() << "HistoryStore.save failed: " + error;
+    int code = 0;
+    // Writers replace the file by renaming, so a read without the lock sees a whole file.
+    switch (readDisk(&onDisk, &stamp, &error, &code)) {
+    case ReadResult::absent:
+    case ReadResult::read:
+        if (m_diskStamp == stamp)
+            return;
+        m_disk = std::move(onDisk);
+        m_diskStamp = stamp;
+        break;
+    case ReadResult::unreadable:
+    case ReadResult::failed:
+        return;  // the next change deals with it
+    }
+    rebuildView();
     emit changed();
+}
+
+// Watches the folder (a writer renames a new file into it) and the file (an editor may write it in
+// place).
+void HistoryStore::watch()
+{
+    if (m_filePath.isEmpty())
+        return;
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, &m_refreshTimer, qOverload<>(&QTimer::start));
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, &m_refreshTimer, qOverload<>(&QTimer::start));
+    }
+    const QString folder = QFileInfo(m_filePath).path();
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    for (const QString& path : watched) {
+        if (path != folder && path != m_filePath)
+            m_watcher->removePath(path);
+    }
+    if (!m_watcher->directories().contains(folder))
+        m_watcher->addPath(folder);
+    if (!m_watcher->files().contains(m_filePath) && QFileInfo::exists(m_filePath))
+        m_watcher->addPath(m_filePath);
 }
 
 } // namespace velmora

@@ -2,20 +2,28 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "models/history_entry.h"
 
+class QFileSystemWatcher;
 class QQmlEngine;
 class QJSEngine;
 
 namespace velmora {
 
 // The saved calculations, newest first, mirrored in "Velmora/history.json" in the user's Documents
-// folder. Observers connect to changed(); it is emitted after load and after every write attempt.
-// Load and write failures are logged and never shown.
+// folder. Observers connect to changed(); it is emitted after load, after every write attempt and
+// when another program (a second copy of Velmora) changed the file.
+//
+// Every change is a read-modify-write under a lock file beside the history, applied to what is on
+// disk, so two copies never drop each other's entries. A change that could not be written stays in
+// memory and goes to disk with the next write that succeeds. A file that could not be read is never
+// overwritten: it is read again at the next change, and set aside if it still makes no sense.
 class HistoryStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -42,21 +50,45 @@ public:
     std::vector<HistoryEntry> entries() const { return m_entries; }  // a snapshot, newest first
     QString filePath() const { return m_filePath; }                   // empty until located
 
+    // Reads the file again when someone else changed it; the file watcher calls it.
+    void refresh();
+
 signals:
     void changed();
 
 private:
-    bool ensureFile(QString* error);
-    bool readFile(QString* error);
-    bool writeFile(QString* error);
-    bool setAsideUnreadable(QString* error);
-    void save();
+    struct Change {
+        enum Kind { add, remove, clear } kind;
+        HistoryEntry entry;  // add
+        qint64 id = 0;       // remove
+    };
+    // What the file held when this process last read or wrote it; nullopt when that is not known.
+    struct Stamp {
+        bool absent = false;
+        qsizetype size = 0;
+        std::size_t hash = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    enum class ReadResult { absent, read, unreadable, failed };
 
-    std::vector<HistoryEntry> m_entries;
-    QString m_documentsFolder;  // empty: the platform's Documents folder
+    static void apply(std::vector<HistoryEntry>& list, const Change& change);
+    bool ensureFile(QString* error);
+    ReadResult readDisk(std::vector<HistoryEntry>* out, Stamp* stamp, QString* error, int* code);
+    bool commit(QString* error, int* code);
+    bool setAsideUnreadable(QString* error, int* code);
+    void change(Change change);
+    void rebuildView();
+    void watch();
+
+    std::vector<HistoryEntry> m_disk;     // the file's records as last read or written
+    std::optional<Stamp> m_diskStamp;
+    std::vector<Change> m_pending;        // changes not on disk yet, oldest first
+    std::vector<HistoryEntry> m_entries;  // m_disk with m_pending applied: what the screens show
+    QString m_documentsFolder;            // empty: the platform's Documents folder
     QString m_filePath;
-    // The file on disk failed to load: it is moved aside before anything replaces it.
-    bool m_unreadableOnDisk = false;
+    bool m_toldUser = false;              // a failed save was shown; again only after one succeeds
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer m_refreshTimer;
 };
 
 } // namespace velmora

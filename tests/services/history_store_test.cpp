@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QProcess>
+#include <QTest>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <vector>
 
+#include "platform/file_io.h"
+#include "platform/snack_host.h"
 #include "services/history_store.h"
 #include "support/test_env.h"
 
@@ -233,15 +241,122 @@ TEST_F(HistoryStoreTest, DeleteRemovesEveryMatchAndAlwaysWritesAndNotifies)
     EXPECT_EQ(ids(store.entries()), (std::vector<std::int64_t>{3, 1}));
     EXPECT_EQ(fileEntries(), (std::vector<HistoryEntry>{entry(3), entry(1)}));
 
-    putFile("[]");  // changed behind the store's back: shows whether it writes
+    putFile(" " + fileBytes() + "\n");  // the same records in other bytes: shows whether it writes
     store.deleteEntry(99);
     EXPECT_EQ(changed.count(), 2);
-    EXPECT_EQ(fileEntries(), (std::vector<HistoryEntry>{entry(3), entry(1)}));
+    EXPECT_EQ(fileBytes(), QByteArray::fromStdString(encodeHistory({entry(3), entry(1)})));
 
     store.clear();
     EXPECT_EQ(changed.count(), 3);
     EXPECT_TRUE(store.entries().empty());
     EXPECT_EQ(fileBytes(), QByteArray("[]"));
+}
+
+// A change is applied to what is on disk, not to what this store read at start-up.
+TEST_F(HistoryStoreTest, AChangeGoesOnTopOfWhatAnotherWriterSaved)
+{
+    putFile(QByteArray::fromStdString(encodeHistory({entry(1)})));
+    load();
+    putFile(QByteArray::fromStdString(encodeHistory({entry(3), entry(2), entry(1)})));  // e.g. an editor
+
+    store.add(entry(4));
+    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{4, 3, 2, 1}));
+    EXPECT_EQ(ids(store.entries()), (std::vector<std::int64_t>{4, 3, 2, 1}));
+
+    putFile(QByteArray::fromStdString(encodeHistory({entry(4), entry(1)})));
+    store.deleteEntry(1);
+    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{4}));
+
+    QFile::remove(path());  // removed by hand: nothing of it comes back
+    store.add(entry(5));
+    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{5}));
+}
+
+// Folders that cannot be looked into give no answer on whether the file exists; a loop of links
+// does the same for any user, root included. Such a history was never read and must not be replaced.
+TEST_F(HistoryStoreTest, AHistoryThatCouldNotBeLookedAtIsNeverReplaced)
+{
+    QDir().mkpath(folder());
+    ASSERT_TRUE(QFile::link(path(), path()));  // history.json -> history.json
+    load();
+    EXPECT_TRUE(store.entries().empty());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().front().startsWith("HistoryStore.load failed: ")) << log.lines().front().toStdString();
+    EXPECT_TRUE(log.lines().front().contains("symbolic links")) << "the system's reason";
+
+    store.add(entry(6));  // still cannot be looked at: nothing is written, the entry waits
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(ids(store.entries()), (std::vector<std::int64_t>{6}));
+
+    QFile::remove(path());  // the folder can be read again: five saved entries are there
+    putFile(QByteArray::fromStdString(encodeHistory({entry(5), entry(4), entry(3), entry(2), entry(1)})));
+    store.add(entry(7));
+    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(ids(store.entries()), ids(fileEntries()));
+    EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("history.json")});
+}
+
+// Two copies of the program on one history: neither drops the other's entries, and each one's list
+// follows the file.
+TEST_F(HistoryStoreTest, TwoStoresOnOneFolderKeepEachOthersEntries)
+{
+    HistoryStore other;
+    load();
+    other.load(documents.path());
+    QSignalSpy otherChanged(&other, &HistoryStore::changed);
+
+    store.add(entry(1));
+    ASSERT_TRUE(otherChanged.wait(3000)) << "the other copy sees the new file";
+    EXPECT_EQ(ids(other.entries()), (std::vector<std::int64_t>{1}));
+
+    other.add(entry(2));
+    store.add(entry(3));
+    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{3, 2, 1}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.entries().size() == 3; }, 3000));
+
+    other.deleteEntry(2);
+    store.clear();
+    EXPECT_TRUE(fileEntries().empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.entries().empty(); }, 3000));
+}
+
+// The same with real processes writing at the same time: the lock keeps every entry.
+TEST_F(HistoryStoreTest, TwoProcessesAddingAtOnceLoseNothing)
+{
+    load();
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char* firstId : {"1000", "2000"}) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(QStringLiteral(VELMORA_HISTORY_WRITER), {documents.path(), firstId, QStringLiteral("40")});
+        writers.push_back(std::move(p));
+    }
+    for (auto& p : writers) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    std::vector<std::int64_t> got = ids(fileEntries());
+    std::sort(got.begin(), got.end());
+    std::vector<std::int64_t> expected;
+    for (std::int64_t id = 1000; id < 1040; ++id)
+        expected.push_back(id);
+    for (std::int64_t id = 2000; id < 2040; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("history.json")}) << "no lock or temporary file left";
+}
+
+// The content of an unreadable file that shows up after the load is set aside too, and the change
+// goes on top of what was last read.
+TEST_F(HistoryStoreTest, AFileSpoiledAfterTheLoadIsSetAside)
+{
+    putFile(QByteArray::fromStdString(encodeHistory({entry(1)})));
+    load();
+    putFile("[{\"id\":1},{\"id\":\"oops\"}]");
+    store.add(entry(2));
+    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{2, 1}));
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("history.json.unreadable-*")}, QDir::Files).size(), 1);
 }
 
 TEST_F(HistoryStoreTest, EntriesIsASnapshot)
@@ -309,8 +424,51 @@ TEST_F(HistoryStoreTest, AnInterruptedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(ids(store.entries()), (std::vector<std::int64_t>{2, 1}));
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().front().startsWith(QStringLiteral("HistoryStore.save failed: ")));
+    EXPECT_TRUE(log.lines().front().endsWith(QStringLiteral("File too large"))) << log.lines().front().toStdString();
     EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("history.json")});
+}
 
-    store.deleteEntry(99);  // the next write goes through again
-    EXPECT_EQ(fileEntries(), (std::vector<HistoryEntry>{big, entry(1)}));
+// A save that fails is told once in words; the change waits in memory and goes to disk with the
+// next write that works; a later failure is told again.
+TEST_F(HistoryStoreTest, AFailedSaveIsToldOnceAndCaughtUpLater)
+{
+    load();
+    store.add(entry(1));
+    QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
+
+    HistoryEntry big = entry(2);
+    big.materialName = std::string(64 * 1024, 'x');
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    store.add(big);
+    store.add(entry(3));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_EQ(snacks.count(), 1);
+    EXPECT_EQ(SnackHost::instance().text(), "Could not save the history: the file is too large");
+    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(ids(store.entries()), (std::vector<std::int64_t>{3, 2, 1}));
+
+    store.deleteEntry(1);  // space again: everything waiting lands, in order
+    EXPECT_EQ(fileEntries(), (std::vector<HistoryEntry>{entry(3), big}));
+    EXPECT_EQ(snacks.count(), 1);
+
+    QFile::remove(path());
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("history.json")));
+    store.add(entry(4));
+    EXPECT_EQ(snacks.count(), 2) << "told again after a save that worked";
+}
+
+TEST(FileReasons, SayWhatWentWrongInPlainWords)
+{
+    EXPECT_EQ(platform::plainReason(ENOSPC), "the disk is full");
+    EXPECT_EQ(platform::plainReason(EDQUOT), "the disk is full");
+    EXPECT_EQ(platform::plainReason(EROFS), "the disk is read-only");
+    EXPECT_EQ(platform::plainReason(EACCES), "permission was denied");
+    EXPECT_EQ(platform::plainReason(ELOOP), "too many levels of symbolic links");
 }
