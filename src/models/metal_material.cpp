@@ -1,5 +1,7 @@
 #include "models/metal_material.h"
 
+#include <cmath>
+
 namespace velmora {
 
 MetalMaterial MetalMaterial::copyAsCustom() const
@@ -21,6 +23,28 @@ MetalMaterial MetalMaterial::fromJson(const Json& json)
     json::requireObject(json, "material");
     return {json::text(json, "name", "Unknown"), json::number(json, "density", 7.85),
             json::boolean(json, "isCustom", true)};
+}
+
+DecodedMaterials decodeCustomMaterials(const std::string& text)
+{
+    DecodedMaterials out;
+    try {
+        const Json root = Json::parse(text);
+        if (!root.is_array())
+            throw Json::type_error::create(302, "customMaterials must be an array", &root);
+        for (const Json& element : root) {
+            if (!element.is_object())
+                continue;
+            const MetalMaterial material = MetalMaterial::fromJson(element).copyAsCustom();
+            if (std::isfinite(material.density) && material.density > 0)
+                out.materials.push_back(material);
+            else
+                out.complete = false;
+        }
+    } catch (const Json::exception&) {
+        out.complete = false;
+    }
+    return out;
 }
 
 const std::vector<MetalMaterial>& builtInMaterials()

@@ -25,6 +25,17 @@ struct MetalMaterial {
     bool operator==(const MetalMaterial&) const = default;
 };
 
+// The stored custom list (a JSON array of materials), read as far as it makes sense: elements that
+// are not objects are skipped, every material counts as custom, and a fault (text that is not
+// JSON, a top value that is not an array, a member of the wrong kind) ends the reading with what
+// was read before it. A density that is not a positive finite number drops that material.
+// `complete` is false when anything was dropped, so the text must be kept before it is replaced.
+struct DecodedMaterials {
+    std::vector<MetalMaterial> materials;
+    bool complete = true;
+};
+DecodedMaterials decodeCustomMaterials(const std::string& text);
+
 // The twelve built-in materials, in the order the material list shows them.
 const std::vector<MetalMaterial>& builtInMaterials();
 

@@ -79,6 +79,12 @@ QString plainReason(int code)
     }
 }
 
+QString saveFailedMessage(const QString& what, int code)
+{
+    const QString head = QStringLiteral("Could not save ") + what;
+    return code == 0 ? head + QLatin1Char('.') : head + QStringLiteral(": ") + plainReason(code);
+}
+
 FileState fileState(const QString& path, FileError* error)
 {
     struct stat st {};

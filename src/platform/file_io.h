@@ -14,6 +14,8 @@ struct FileError {
 
 // The reason in words for a user ("the disk is full"), to follow "Could not save …: ".
 QString plainReason(int code);
+// "Could not save <what>: <reason>", or without the reason when the system gave none.
+QString saveFailedMessage(const QString& what, int code);
 
 enum class FileState {
     absent,    // known not to exist

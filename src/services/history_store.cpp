@@ -149,9 +149,9 @@ void HistoryStore::change(Change c)
         qCDebug(lcVelmora).noquote() << "HistoryStore.save failed: " + error;
         if (!m_toldUser) {
             m_toldUser = true;
-            const QString reason = code == EBUSY ? QStringLiteral("another copy of Velmora is using it")
-                                                 : platform::plainReason(code);
-            SnackHost::instance().show(QStringLiteral("Could not save the history: ") + reason);
+            SnackHost::instance().show(
+                code == EBUSY ? QStringLiteral("Could not save the history: another copy of Velmora is using it")
+                              : platform::saveFailedMessage(QStringLiteral("the history"), code));
         }
     }
     rebuildView();

@@ -7,6 +7,7 @@
 
 #include "platform/logging.h"
 #include "platform/preferences.h"
+#include "platform/snack_host.h"
 
 namespace velmora {
 
@@ -51,30 +52,21 @@ void MaterialStore::load(std::unique_ptr<platform::Preferences> preferences)
 {
     m_preferences = std::move(preferences);
     m_custom.clear();
-    m_unreadableText.reset();
+    m_unreadable.reset();
 
-    const QString text = m_preferences ? m_preferences->text(kCustomMaterials).value_or(QString()) : QString();
-    if (!text.isEmpty()) {
-        // What was read before a fault stays; the rest is dropped here but kept in storage (see save).
-        bool complete = true;
-        try {
-            const Json root = Json::parse(text.toStdString());
-            if (!root.is_array())
-                throw Json::type_error::create(302, "customMaterials must be an array", &root);
-            for (const Json& element : root) {
-                if (!element.is_object())
-                    continue;
-                const MetalMaterial material = MetalMaterial::fromJson(element).copyAsCustom();
-                if (validDensity(material.density))
-                    m_custom.push_back(material);
-                else
-                    complete = false;
-            }
-        } catch (const Json::exception&) {
-            complete = false;
+    // Anything stored that is not fully read (a text with a fault, or a value the store does not
+    // hold as text at all: a list, bytes) is kept under a key of its own before the first write.
+    const std::optional<QVariant> stored = m_preferences ? m_preferences->value(kCustomMaterials) : std::nullopt;
+    if (stored && stored->typeId() == QMetaType::QString) {
+        const QString text = stored->toString();
+        if (!text.isEmpty()) {
+            DecodedMaterials decoded = decodeCustomMaterials(text.toStdString());
+            m_custom = std::move(decoded.materials);
+            if (!decoded.complete)
+                m_unreadable = *stored;
         }
-        if (!complete)
-            m_unreadableText = text;
+    } else if (stored) {
+        m_unreadable = *stored;
     }
     emit changed();
 }
@@ -128,26 +120,35 @@ bool MaterialStore::setAsideUnreadable()
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString key = kCustomMaterials + QStringLiteral("Unreadable-") + stamp;
-    for (int n = 2; m_preferences->text(key).has_value(); ++n)
+    for (int n = 2; m_preferences->value(key).has_value(); ++n)
         key = kCustomMaterials + QStringLiteral("Unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
-    if (!m_preferences->setText(key, *m_unreadableText))
+    if (!m_preferences->setValue(key, *m_unreadable))
         return false;
     qCDebug(lcVelmora).noquote() << "MaterialStore: kept the unreadable custom materials under " + key;
-    m_unreadableText.reset();
+    m_unreadable.reset();
     return true;
 }
 
 void MaterialStore::save()
 {
     if (m_preferences) {
-        if (m_unreadableText && !setAsideUnreadable()) {
+        bool written = false;
+        if (m_unreadable && !setAsideUnreadable()) {
             qCDebug(lcVelmora).noquote() << "MaterialStore.save failed: could not keep the unreadable custom materials";
         } else {
             Json array = Json::array();
             for (const MetalMaterial& m : m_custom)
                 array.push_back(m.toJson());
-            if (!m_preferences->setText(kCustomMaterials, QString::fromStdString(compactJson(array))))
+            written = m_preferences->setText(kCustomMaterials, QString::fromStdString(compactJson(array)));
+            if (!written)
                 qCDebug(lcVelmora).noquote() << "MaterialStore.save failed: could not write customMaterials";
+        }
+        if (written) {
+            m_toldUser = false;
+        } else if (!m_toldUser) {
+            m_toldUser = true;
+            SnackHost::instance().show(platform::saveFailedMessage(QStringLiteral("your materials"),
+                                                                   m_preferences->lastWriteError().code));
         }
     }
     emit changed();

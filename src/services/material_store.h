@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -57,9 +58,10 @@ private:
 
     std::unique_ptr<platform::Preferences> m_preferences;
     std::vector<MetalMaterial> m_custom;
-    // The stored text when the last load could not read all of it; kept under a key of its own
+    // The stored value when the last load could not read all of it; kept under a key of its own
     // before the first write replaces it.
-    std::optional<QString> m_unreadableText;
+    std::optional<QVariant> m_unreadable;
+    bool m_toldUser = false;  // a failed save was shown; again only after one succeeds
 };
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include "models/number_text.h"
 #include "platform/logging.h"
 #include "platform/preferences.h"
+#include "platform/snack_host.h"
 
 namespace velmora {
 
@@ -75,7 +76,9 @@ void SettingsStore::load(std::unique_ptr<platform::Preferences> preferences)
     m_preferences = std::move(preferences);
     const platform::Preferences& p = *m_preferences;
     m_themeMode = themeFromName(p.text(kThemeMode).value_or(QString()));
-    m_currency = p.text(kCurrency).value_or(QStringLiteral("SAR"));
+    m_currency = p.text(kCurrency).value_or(QString());
+    if (m_currency.trimmed().isEmpty())  // never blank, as after setCurrency
+        m_currency = QStringLiteral("SAR");
     m_decimals = clampDecimals(p.integer(kDecimals).value_or(3));
     m_defaultUnit = unitFromName(p.text(kDefaultUnit).value_or(QString()).toStdString());
     m_homeIsGrid = p.boolean(kHomeIsGrid).value_or(false);
@@ -95,9 +98,18 @@ QString SettingsStore::defaultUnitName() const
 
 void SettingsStore::finishWrite(bool written, const char* key)
 {
-    // The in-memory value stays changed either way; a failed write is only logged.
-    if (!written)
+    // The in-memory value stays changed either way; the user hears of the first failure, and of
+    // the next one only after a write worked again (the currency field writes on every key).
+    if (written) {
+        m_toldUser = false;
+    } else {
         qCDebug(lcVelmora).noquote() << "SettingsStore write failed:" << key;
+        if (!m_toldUser) {
+            m_toldUser = true;
+            SnackHost::instance().show(
+                platform::saveFailedMessage(QStringLiteral("the settings"), m_preferences->lastWriteError().code));
+        }
+    }
     emit changed();
 }
 

@@ -79,6 +79,7 @@ private:
     Unit m_defaultUnit = Unit::mm;
     bool m_homeIsGrid = false;
     QStringList m_shapeOrder;
+    bool m_toldUser = false;
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -8,9 +9,12 @@
 #include <vector>
 
 #include "platform/preferences.h"
+#include "platform/snack_host.h"
 #include "services/material_store.h"
+#include "support/file_size_limit.h"
 
 using namespace velmora;
+using velmora::test::FileSizeLimit;
 
 namespace {
 
@@ -180,6 +184,38 @@ TEST_F(MaterialStoreTest, TextThatWasNotFullyReadIsKeptBeforeItIsReplaced)
     EXPECT_EQ(stored(kept.front()).toString(), unreadable);
 }
 
+// Values the preferences do not hold as text (a list made by an unquoted comma, bytes, a stored
+// variant) are something the user saved too: they are kept as they are under the side key.
+TEST_F(MaterialStoreTest, AValueThatIsNotTextIsKeptBeforeItIsReplaced)
+{
+    const char* lines[] = {
+        R"(customMaterials=[{"name":"Bronze", "density":8.8}])",
+        R"(customMaterials=@ByteArray([{"name":"Bronze","density":8.8}]))",
+        R"(customMaterials=@Variant(\0\0\0\x2\0\0\0\x5))",
+    };
+    for (const char* line : lines) {
+        QFile::remove(iniPath());
+        {
+            QFile ini(iniPath());
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(QByteArray("[General]\n") + line + "\n");
+        }
+        const QVariant original = stored();
+        ASSERT_TRUE(original.isValid()) << line;
+        ASSERT_NE(original.typeId(), QMetaType::QString) << line;
+
+        MaterialStore fresh;
+        fresh.load(platform::SettingsPreferences::openFile(iniPath()));
+        EXPECT_TRUE(fresh.custom().empty()) << line;
+        fresh.addCustom(QStringLiteral("Zinc alloy"), 6.6);
+
+        const QStringList kept = storedKeys().filter(QStringLiteral("customMaterialsUnreadable-"));
+        ASSERT_EQ(kept.size(), 1) << line;
+        EXPECT_EQ(stored(kept.front()), original) << line;
+        EXPECT_EQ(stored().toString(), R"([{"name":"Zinc alloy","density":6.6,"isCustom":true}])") << line;
+    }
+}
+
 TEST_F(MaterialStoreTest, ByNameIsExactAndFindsBuiltInsFirst)
 {
     putStored(QStringLiteral(R"([{"name":"Steel","density":1},{"name":"Bronze","density":8.8}])"));
@@ -198,6 +234,29 @@ TEST_F(MaterialStoreTest, AFailedWriteKeepsTheChangeAndStillNotifies)
     store.addCustom(QStringLiteral("Bronze"), 8.8);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(store.custom(), (std::vector<MetalMaterial>{{"Bronze", 8.8, true}}));
+}
+
+// The user hears once, in words, that a material was not saved; again only after a save worked.
+TEST_F(MaterialStoreTest, AFailedSaveIsToldOnce)
+{
+    load();
+    store.addCustom(QStringLiteral("A"), 1);
+    QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
+    {
+        FileSizeLimit limit(64);
+        store.addCustom(QStringLiteral("Bronze"), 8.8);
+        store.addCustom(QStringLiteral("Brass alloy"), 8.4);
+    }
+    ASSERT_EQ(snacks.count(), 1);
+    EXPECT_EQ(SnackHost::instance().text(), "Could not save your materials: the file is too large");
+    EXPECT_EQ(store.custom().size(), 3u);
+
+    store.deleteCustom(QStringLiteral("A"));
+    EXPECT_EQ(stored().toString(), R"([{"name":"Bronze","density":8.8,"isCustom":true},)"
+                                   R"({"name":"Brass alloy","density":8.4,"isCustom":true}])");
+    FileSizeLimit limit(64);
+    store.addCustom(QStringLiteral("C"), 1);
+    EXPECT_EQ(snacks.count(), 2);
 }
 
 TEST(MaterialStore, OneSharedInstance)

@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "platform/preferences.h"
+#include "platform/snack_host.h"
 #include "services/settings_store.h"
+#include "support/file_size_limit.h"
 
 using namespace velmora;
 
@@ -66,6 +69,11 @@ TEST_F(SettingsStoreTest, StoredValuesAreRepairedOnLoad)
         {"homeIsGrid", true, [](auto& s) { return s.homeIsGrid(); }},
         {"currency", QStringList{QStringLiteral("a"), QStringLiteral("b")}, [](auto& s) { return s.currency() == "SAR"; }},
         {"currency", QStringLiteral("  EUR "), [](auto& s) { return s.currency() == "  EUR "; }},  // taken as stored
+        {"currency", QStringLiteral(" \t "), [](auto& s) { return s.currency() == "SAR"; }},      // never blank
+        {"currency", QString(), [](auto& s) { return s.currency() == "SAR"; }},
+        {"decimals", QStringLiteral("99999999999999999999"), [](auto& s) { return s.decimals() == 4; }},
+        {"decimals", QStringLiteral("-99999999999999999999"), [](auto& s) { return s.decimals() == 1; }},
+        {"decimals", QStringLiteral("2x"), [](auto& s) { return s.decimals() == 3; }},
         {"shapeOrder", QStringLiteral("rebar"), [](auto& s) { return s.shapeOrder() == QStringList{"rebar"}; }},
         {"shapeOrder", QStringList{"rebar", "sheet"}, [](auto& s) { return s.shapeOrder() == QStringList({"rebar", "sheet"}); }},
     };
@@ -139,6 +147,44 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheValueAndStillNotifies)
     store.setDecimals(2);
     EXPECT_EQ(store.decimals(), 2);
     EXPECT_EQ(notified, 1);
+}
+
+// QSettings keeps reporting a broken line it read; a write that worked must still count as one.
+TEST_F(SettingsStoreTest, AFileWithABrokenLineIsRewrittenWithoutAFalseFailure)
+{
+    {
+        QFile ini(path);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\ncurrency=EUR\n[broken\nx=1\n");
+    }
+    SettingsStore store;
+    loadInto(store);
+    EXPECT_EQ(store.currency(), "EUR");
+    QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
+    store.setDecimals(2);
+    store.setDecimals(1);
+    EXPECT_EQ(snacks.count(), 0) << SnackHost::instance().text().toStdString();
+    EXPECT_EQ(readRaw("decimals").toInt(), 1);
+    EXPECT_EQ(readRaw("currency").toString(), "EUR");
+}
+
+// A setting that cannot be written is told once in words; the value stays in use.
+TEST_F(SettingsStoreTest, AFailedWriteIsToldOnceWithTheReason)
+{
+    SettingsStore store;
+    loadInto(store);
+    store.setCurrency(QStringLiteral("EUR"));
+    QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
+    {
+        velmora::test::FileSizeLimit limit(16);
+        for (const char* text : {"U", "US", "USD"})
+            store.setCurrency(QString::fromLatin1(text));  // the field writes on every key
+    }
+    ASSERT_EQ(snacks.count(), 1);
+    EXPECT_EQ(SnackHost::instance().text(), "Could not save the settings: the file is too large");
+    EXPECT_EQ(store.currency(), "USD");
+    store.setCurrency(QStringLiteral("GBP"));
+    EXPECT_EQ(readRaw("currency").toString(), "GBP");
 }
 
 TEST_F(SettingsStoreTest, FmtFollowsTheDecimalsSetting)
