@@ -104,4 +104,6 @@ ApplicationWindow {
         }
     }
     Component.onCompleted: AppState.animateChanges = true
+    // Without a window there is nothing to fade: a later window starts in the right theme.
+    Component.onDestruction: AppState.animateChanges = false
 }

@@ -19,16 +19,19 @@ namespace velmora {
 
 namespace {
 
-template <typename Load>
-void loadGuarded(const char* what, Load load)
+// A store that cannot be loaded starts from its defaults, kept in memory only.
+template <typename Load, typename Defaults>
+void loadGuarded(const char* what, Load load, Defaults defaults)
 {
     try {
         load();
+        return;
     } catch (const std::exception& e) {
         qCWarning(lcVelmora).noquote() << what << "load failed, starting with defaults:" << e.what();
     } catch (...) {
         qCWarning(lcVelmora).noquote() << what << "load failed, starting with defaults";
     }
+    defaults();
 }
 
 } // namespace
@@ -49,19 +52,19 @@ void loadStores(const StorageLocations& locations)
             SettingsStore::instance().load(locations.openPreferences());
         else
             SettingsStore::instance().load();
-    });
+    }, [] { SettingsStore::instance().load(nullptr); });
     loadGuarded("MaterialStore", [&] {
         if (locations.openPreferences)
             MaterialStore::instance().load(locations.openPreferences());
         else
             MaterialStore::instance().load();
-    });
+    }, [] { MaterialStore::instance().load(nullptr); });
     loadGuarded("HistoryStore", [&] {
         if (!locations.documentsFolder.isEmpty())
             HistoryStore::instance().load(locations.documentsFolder);
         else
             HistoryStore::instance().load();
-    });
+    }, [] {});
 }
 
 QQuickWindow* openWindow(QQmlApplicationEngine& engine)
@@ -77,7 +80,7 @@ void startUpdateCheckAfterFirstFrame(QQuickWindow& window)
 {
     QObject::connect(
         &window, &QQuickWindow::frameSwapped, &window,
-        [] { QTimer::singleShot(0, [] { UpdateService::check(false); }); },
+        [&window] { QTimer::singleShot(0, &window, [] { UpdateService::check(false); }); },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 

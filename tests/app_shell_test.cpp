@@ -22,11 +22,14 @@
 
 using namespace velmora;
 
-// Each test runs in its own process (CTest), so the program-wide singletons start fresh.
+// CTest runs each test in its own process, but every test also holds when the whole binary runs
+// as one: what a test changes of the program-wide state it puts back.
 namespace {
 
 class AppShellTest : public ::testing::Test {
 protected:
+    void TearDown() override { QGuiApplication::setPalette(QPalette()); }
+
     QTemporaryDir dir;
     QString prefs = dir.filePath(QStringLiteral("prefs.ini"));
     QQmlApplicationEngine engine;
@@ -108,13 +111,13 @@ TEST_F(AppShellTest, ThemeFollowsTheSettingAndTheSystem)
 
 TEST_F(AppShellTest, UpdateCheckStartsOnceAfterTheFirstFrame)
 {
-    EXPECT_EQ(UpdateService::checksStarted(), 0);
+    const int before = UpdateService::checksStarted();
     start();
     QTest::qWait(50);
-    EXPECT_EQ(UpdateService::checksStarted(), 1);
+    EXPECT_EQ(UpdateService::checksStarted(), before + 1);
     window->requestUpdate();
     QTest::qWait(100);
-    EXPECT_EQ(UpdateService::checksStarted(), 1);
+    EXPECT_EQ(UpdateService::checksStarted(), before + 1);
     EXPECT_EQ(UpdateService::instance().navigatorKey(), find("screenStack"));
 }
 

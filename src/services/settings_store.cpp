@@ -74,6 +74,16 @@ void SettingsStore::load()
 void SettingsStore::load(std::unique_ptr<platform::Preferences> preferences)
 {
     m_preferences = std::move(preferences);
+    if (!m_preferences) {  // no store to read or write: the defaults, in memory only
+        m_themeMode = ThemeSetting::system;
+        m_currency = QStringLiteral("SAR");
+        m_decimals = 3;
+        m_defaultUnit = Unit::mm;
+        m_homeIsGrid = false;
+        m_shapeOrder.clear();
+        emit changed();
+        return;
+    }
     const platform::Preferences& p = *m_preferences;
     m_themeMode = themeFromName(p.text(kThemeMode).value_or(QString()));
     m_currency = p.text(kCurrency).value_or(QString());

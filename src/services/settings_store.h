@@ -41,7 +41,8 @@ public:
     static SettingsStore& instance();
     static SettingsStore* create(QQmlEngine*, QJSEngine*);
 
-    // Opens the user's preferences store; the overload takes any store (tests, benchmarks).
+    // Opens the user's preferences store; the overload takes any store (tests, benchmarks), or none:
+    // the defaults, kept in memory only.
     void load();
     void load(std::unique_ptr<platform::Preferences> preferences);
 
