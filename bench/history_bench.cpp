@@ -88,6 +88,53 @@ void BM_HistoryLoadAndSave(benchmark::State& state)
     }
 }
 
+// A file of about 2 MB whose one record has `keys` dimension keys: the reader stays linear.
+void BM_HistoryLoadManyKeys(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Velmora"));
+    std::string text = R"([{"id":1,"dims":{)";
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + R"(":{"v":1.5})";
+    text += "}}]";
+    QFile file(dir.filePath(QStringLiteral("Velmora/history.json")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0)
+        std::abort();
+    file.close();
+    HistoryStore store;
+    for (auto _ : state)
+        store.load(dir.path());
+    if (store.entries().size() != 1 || store.entries().front().dims.size() != static_cast<std::size_t>(state.range(0)))
+        state.SkipWithError("load failed");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+// One add as the calculator makes it: lock, read the file back, apply, write, unlock. Arg 1: another
+// copy wrote the file before each add, so the add also parses what it read.
+void BM_HistoryAdd(benchmark::State& state)
+{
+    const HistoryFolder folder(200);
+    const QString path = folder.dir.filePath(QStringLiteral("Velmora/history.json"));
+    const bool otherWriter = state.range(0) == 1;
+    HistoryStore store;
+    HistoryStore other;
+    store.load(folder.dir.path());
+    other.load(folder.dir.path());
+    HistoryEntry entry = sampleHistory(1).front();
+    for (auto _ : state) {
+        if (otherWriter) {
+            state.PauseTiming();
+            ++entry.id;
+            other.add(entry);
+            state.ResumeTiming();
+        }
+        ++entry.id;
+        store.add(entry);
+    }
+    if (store.entries().size() != 200 || store.entries().front().id != entry.id)
+        state.SkipWithError("add failed");
+}
+
 void BM_DecodeHistory(benchmark::State& state)
 {
     const std::string text = encodeHistory(sampleHistory(static_cast<std::size_t>(state.range(0))));
@@ -108,6 +155,8 @@ void BM_EncodeHistory(benchmark::State& state)
 BENCHMARK(BM_HistoryLoad)->Arg(200)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistorySave)->Arg(200)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryLoadAndSave)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryLoadManyKeys)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryAdd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeHistory)->Arg(200)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeHistory)->Arg(200)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,6 @@
 // libFuzzer target for what a paste can put into a number row: the reader of typed numbers, the
 // pieces reader, and the field text written back from a number. Run it with
-//   bash scripts/fuzz-number-input.sh
+//   bash scripts/fuzz.sh number_input
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Fuzzes one reader of outside input with clang's libFuzzer under AddressSanitizer and
+# UndefinedBehaviorSanitizer:
+#   bash scripts/fuzz.sh <number_input|history_reader|materials_reader> [seconds, default 120]
+# It starts from the saved inputs in tests/fuzz/corpus/<target> and keeps new ones in a work folder;
+# an input that fails is written to the current folder as crash-… : add it to the corpus with the fix.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+target="${1:?which target: number_input, history_reader or materials_reader}"
+seconds="${2:-120}"
+source="$root/tests/fuzz/${target}_fuzz.cpp"
+[[ -f "$source" ]] || { echo "no fuzz target $target" >&2; exit 2; }
+command -v clang++ >/dev/null || { sudo=""; [[ $(id -u) -ne 0 ]] && sudo=sudo; $sudo apt-get install -y -qq clang; }
+
+# The pure core, as listed in src/CMakeLists.txt: no Qt, no files.
+mapfile -t core < <(sed -n '/^add_library(velmora_core/,/^)/p' "$root/src/CMakeLists.txt" | grep -o '[a-z_/]*\.cpp')
+work="${FUZZ_WORK_DIR:-$(mktemp -d)}"
+mkdir -p "$work/corpus"
+clang++ -std=c++20 -g -O1 -ffp-contract=off -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+  -I"$root/src" "$source" "${core[@]/#/$root/src/}" -o "$work/$target"
+echo "fuzzing $target for $seconds s; new inputs in $work/corpus"
+"$work/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 "$work/corpus" "$root/tests/fuzz/corpus/$target"

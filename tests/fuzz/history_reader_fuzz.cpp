@@ -1,0 +1,51 @@
+// libFuzzer target for the history file: the streaming reader must never fail unsafely, and must
+// agree with the reader of parsed Json records (the same records, or both refuse the file).
+//   bash scripts/fuzz.sh history_reader
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "models/history_entry.h"
+
+using velmora::HistoryEntry;
+using velmora::Json;
+
+namespace {
+
+std::optional<std::vector<HistoryEntry>> throughJson(const std::string& text)
+{
+    try {
+        const Json root = Json::parse(text);
+        if (!root.is_array())
+            return std::nullopt;
+        std::vector<HistoryEntry> out;
+        for (const Json& element : root)
+            if (element.is_object())
+                out.push_back(HistoryEntry::fromJson(element));
+        return out;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::optional<std::vector<HistoryEntry>> streamed;
+    try {
+        streamed = velmora::decodeHistory(text);
+    } catch (const std::exception&) {
+    }
+    if (streamed != throughJson(text))
+        std::abort();
+    // What was read writes back to text that reads as the same records.
+    if (streamed && velmora::decodeHistory(velmora::encodeHistory(*streamed)) != *streamed)
+        std::abort();
+    return 0;
+}
