@@ -68,6 +68,8 @@ QString plainReason(int code)
         return QStringLiteral("the disk could not be written");
     case ENOENT:
         return QStringLiteral("the folder is missing");
+    case EISDIR:
+        return QStringLiteral("a folder has the file's name");
     case 0:
         return QStringLiteral("the reason is unknown");
     default: {

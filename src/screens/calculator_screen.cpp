@@ -412,8 +412,11 @@ void CalculatorScreenState::save()
         snack(QStringLiteral("Press CALCULATE first."));
         return;
     }
-    m_history.add(std::move(*entry));
-    snack(QStringLiteral("Saved to history"));
+    // A save that did not reach the disk must not read as saved.
+    if (m_history.add(std::move(*entry)))
+        snack(QStringLiteral("Saved to history"));
+    else
+        snack(m_history.saveError());
 }
 
 void CalculatorScreenState::share()

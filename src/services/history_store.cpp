@@ -99,9 +99,9 @@ void HistoryStore::load(const QString& documentsFolder)
     load();
 }
 
-void HistoryStore::add(HistoryEntry entry)
+bool HistoryStore::add(HistoryEntry entry)
 {
-    change({Change::add, std::move(entry), 0});
+    return change({Change::add, std::move(entry), 0});
 }
 
 void HistoryStore::deleteEntry(qint64 id)
@@ -138,24 +138,28 @@ void HistoryStore::rebuildView()
         apply(m_entries, c);
 }
 
-void HistoryStore::change(Change c)
+bool HistoryStore::change(Change c)
 {
     m_pending.push_back(std::move(c));
     QString error;
     int code = 0;
-    if (commit(&error, &code)) {
+    const bool written = commit(&error, &code);
+    if (written) {
         m_toldUser = false;
+        m_saveError.clear();
     } else {
         qCDebug(lcVelmora).noquote() << "HistoryStore.save failed: " + error;
+        m_saveError = code == EBUSY
+                          ? QStringLiteral("Could not save the history: another copy of Velmora is using it")
+                          : platform::saveFailedMessage(QStringLiteral("the history"), code);
         if (!m_toldUser) {
             m_toldUser = true;
-            SnackHost::instance().show(
-                code == EBUSY ? QStringLiteral("Could not save the history: another copy of Velmora is using it")
-                              : platform::saveFailedMessage(QStringLiteral("the history"), code));
+            SnackHost::instance().show(m_saveError);
         }
     }
     rebuildView();
     emit changed();
+    return written;
 }
 
 // The folder "Velmora" in Documents, created when missing. Qt joins paths with '/' on every

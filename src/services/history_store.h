@@ -43,12 +43,15 @@ public:
     void load();
     void load(const QString& documentsFolder);
 
-    void add(HistoryEntry entry);              // at the front; the oldest beyond 200 are dropped
+    // At the front; the oldest beyond 200 are dropped. False when the file could not be written:
+    // the entry stays in memory, and saveError() says why in the user's words.
+    bool add(HistoryEntry entry);
     Q_INVOKABLE void deleteEntry(qint64 id);   // every entry with this id
     Q_INVOKABLE void clear();
 
     std::vector<HistoryEntry> entries() const { return m_entries; }  // a snapshot, newest first
     QString filePath() const { return m_filePath; }                   // empty until located
+    QString saveError() const { return m_saveError; }                 // empty after a write that worked
 
     // Reads the file again when someone else changed it; the file watcher calls it.
     void refresh();
@@ -76,7 +79,7 @@ private:
     ReadResult readDisk(std::vector<HistoryEntry>* out, Stamp* stamp, QString* error, int* code);
     bool commit(QString* error, int* code);
     bool setAsideUnreadable(QString* error, int* code);
-    void change(Change change);
+    bool change(Change change);
     void rebuildView();
     void watch();
 
@@ -87,6 +90,7 @@ private:
     QString m_documentsFolder;            // empty: the platform's Documents folder
     QString m_filePath;
     bool m_toldUser = false;              // a failed save was shown; again only after one succeeds
+    QString m_saveError;
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer m_refreshTimer;
 };

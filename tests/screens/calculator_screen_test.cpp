@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSettings>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -293,6 +294,22 @@ TEST_F(CalculatorStateTest, SaveAndShareNeedAResultAndUseTheInputsAsTyped)
     s->save();
     EXPECT_EQ(snack(), "Press CALCULATE first.");
     EXPECT_EQ(history.entries().size(), 1u);
+}
+
+// A save that does not reach the disk never reads as saved, however often it is tried.
+TEST_F(CalculatorStateTest, AFailedSaveSaysSoEveryTime)
+{
+    auto s = open("flatBar");
+    type(*s, "W", "50");
+    type(*s, "T", "10");
+    s->lengthInput()->userEdit(QStringLiteral("6"), 0);
+    s->calculate();
+    ASSERT_TRUE(QDir().mkpath(history.filePath()));  // a folder where the file belongs
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        s->save();
+        EXPECT_EQ(snack(), "Could not save the history: a folder has the file's name") << attempt;
+    }
+    EXPECT_EQ(history.entries().size(), 2u) << "kept in memory until a save works";
 }
 
 TEST_F(CalculatorStateTest, CustomMaterialsAreAddedSelectedAndFollowedWhenDeleted)

@@ -1,5 +1,7 @@
 // Saves screenshots of the real window: velmora_shots <out.png> <light|dark> <list|grid> <width> <height>
 // [shapeId]. Storage lives in a temporary folder; nothing of the user's is read or written.
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include "app_startup.h"
 #include "platform/preferences.h"
 #include "screens/calculator_screen.h"
+#include "services/history_store.h"
 #include "services/settings_store.h"
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -34,7 +37,7 @@ QQuickItem* findItem(QQuickItem* item, const QString& name)
 }
 
 // Fills the calculator as a user would and runs the scenario: "result", "weight", "error",
-// "longname", "dialog" or "empty".
+// "longname", "dialog", "savefail" (a result saved to a history that cannot be written) or "empty".
 void runCalculatorScenario(QQuickWindow* window, const QString& scenario)
 {
     QQuickItem* screen = findItem(window->contentItem(), QStringLiteral("calculatorScreen"));
@@ -45,7 +48,8 @@ void runCalculatorScenario(QQuickWindow* window, const QString& scenario)
         if (velmora::DimInput* d = calc->dim(QString::fromLatin1(key)))
             d->input()->userEdit(QString::fromLatin1(text), 0);
     };
-    if (scenario == QLatin1String("result") || scenario == QLatin1String("weight")) {
+    if (scenario == QLatin1String("result") || scenario == QLatin1String("weight")
+        || scenario == QLatin1String("savefail")) {
         type("H", "200");
         type("B", "100");
         type("tw", "5,6");
@@ -65,6 +69,13 @@ void runCalculatorScenario(QQuickWindow* window, const QString& scenario)
             calc->pickDimUnit(QStringLiteral("W"), QStringLiteral("mm"));
         }
         calc->calculate();
+        if (scenario == QLatin1String("savefail")) {
+            // A folder where the history file belongs: the save fails and says so.
+            const QString file = velmora::HistoryStore::instance().filePath();
+            QFile::remove(file);
+            QDir().mkpath(file);
+            calc->save();
+        }
     } else if (scenario == QLatin1String("error")) {
         type("D", "20");
         type("t", "12");
