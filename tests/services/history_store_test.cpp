@@ -170,6 +170,7 @@ TEST_F(HistoryStoreTest, AFileThatFailsToLoadGivesAnEmptyHistoryAndALogLine)
         R"([{"id":1},{"id":"2"}])",          // a record of the wrong kind drops the ones before it too
         R"([{"id":1},)",                     // cut off
         "[{\"date\":\"\xC3\x28\"}]",         // not UTF-8
+        R"([5,[1e400],{"id":1}])",           // a number beyond the double range
     };
     for (const QByteArray& bytes : cases) {
         putFile(bytes);
