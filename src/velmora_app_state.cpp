@@ -1,6 +1,7 @@
 #include "velmora_app_state.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QPalette>
@@ -76,8 +77,42 @@ void VelmoraAppState::commitTheme()
     emit themeChanged();
 }
 
+void VelmoraAppState::setKeyboardNavigation(bool on)
+{
+    if (m_keyboardNavigation == on)
+        return;
+    m_keyboardNavigation = on;
+    emit keyboardNavigationChanged();
+}
+
 bool VelmoraAppState::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            setKeyboardNavigation(true);
+            break;
+        default:
+            break;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        setKeyboardNavigation(false);
+        break;
+    default:
+        break;
+    }
     // The platform reports a light/dark switch of the system as a new application palette.
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange
         && m_settings.themeMode() == ThemeSetting::system)

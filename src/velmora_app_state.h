@@ -26,6 +26,9 @@ class VelmoraAppState : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
     Q_PROPERTY(bool animateChanges MEMBER m_animate NOTIFY animateChangesChanged)
+    // True after a navigation key, false after a mouse press or touch: focus rings show only while
+    // the user moves by keyboard, as desktops do.
+    Q_PROPERTY(bool keyboardNavigation READ keyboardNavigation NOTIFY keyboardNavigationChanged)
     Q_PROPERTY(QColor primary READ primary NOTIFY themeChanged)
     Q_PROPERTY(QColor surface READ surface NOTIFY themeChanged)
     Q_PROPERTY(QColor background READ background NOTIFY themeChanged)
@@ -63,6 +66,8 @@ public:
 
     const Theme& theme() const { return m_dark ? ThemeManager::dark() : ThemeManager::light(); }
     bool dark() const { return m_dark; }
+    bool keyboardNavigation() const { return m_keyboardNavigation; }
+    void setKeyboardNavigation(bool on);
     QColor primary() const { return theme().primary; }
     QColor surface() const { return theme().surface; }
     QColor background() const { return theme().background; }
@@ -101,6 +106,7 @@ signals:
     void themeChanged();
     void themeChangeStarting();
     void animateChangesChanged();
+    void keyboardNavigationChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,6 +120,7 @@ private:
     bool m_pendingDark = false;
     bool m_pending = false;
     bool m_animate = false;
+    bool m_keyboardNavigation = false;
     QTimer m_commitFallback;
 };
 

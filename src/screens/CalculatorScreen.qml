@@ -28,6 +28,7 @@ Page {
     header: ScreenHeader {
         title: calc.shapeName
         showBack: true
+        contentInset: Math.max(12, (width - 760) / 2)
         onBackClicked: screen.StackView.view.pop()
 
         IconButton {

@@ -58,7 +58,7 @@ Rectangle {
                         color: "transparent"
                         border.width: 2
                         border.color: AppState.focusOutline
-                        visible: segment.visualFocus
+                        visible: segment.visualFocus && AppState.keyboardNavigation
                     }
                 }
                 contentItem: Text {

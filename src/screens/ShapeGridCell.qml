@@ -11,6 +11,8 @@ Item {
     required property HomeScreenState home
     readonly property var view: GridView.view
     readonly property real side: view ? view.cellWidth - 10 : 0
+    readonly property bool keyboardCurrent: view !== null && view.activeFocus && view.currentIndex === index
+                                            && AppState.keyboardNavigation
 
     width: view ? view.cellWidth : 0
     height: view ? view.cellHeight : 0
@@ -19,7 +21,7 @@ Item {
         id: card
         objectName: "shapeCard_" + cell.shapeId
         width: cell.side
-        height: cell.side / 1.05
+        height: cell.view ? cell.view.cellH : 0
         focusPolicy: Qt.NoFocus
         padding: 8
         contentItem: Item {}
@@ -29,18 +31,28 @@ Item {
             cell.home.open(cell.index)
         }
 
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+
         background: Rectangle {
             radius: AppState.cardRadius
-            color: card.down ? Qt.darker(AppState.card, AppState.dark ? 0.8 : 1.04) : AppState.card
-            border.width: cell.view && cell.view.activeFocus && cell.view.currentIndex === cell.index ? 2 : 0
-            border.color: AppState.primary
+            color: AppState.card
+            border.width: cell.keyboardCurrent ? 2 : 0
+            border.color: AppState.focusOutline
+            // Hover and press: a tint of the accent, visible on the card in both themes.
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: AppState.focusOutline
+                opacity: card.down ? 0.14 : card.hovered ? 0.07 : 0
+            }
         }
 
-        // Tiles sit at the same height in every card, whether the name takes one line or two.
+        // Tile and two lines of name as one block, centred: tiles sit at the same height in every
+        // card, whether the name takes one line or two.
         ShapeTile {
             id: tile
             anchors.horizontalCenter: parent.horizontalCenter
-            y: Math.max(6, parent.height * 0.42 - height / 2)
+            y: Math.max(12, (parent.height - (60 + 8 + 2 * cell.view.nameLine)) / 2)
             shape: cell.shapeId
             tileSize: 60
             iconSize: 40

@@ -2,17 +2,28 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// The home grid: as many columns as fit with cells at most 190 wide, 1.05 wide per 1 high, 10 apart.
+// The home grid: as many columns as fit with cells at most 190 wide, 1.05 wide per 1 high, 10 apart,
+// in a block at most as wide as the list's cards and centred like them. A cell is never lower than
+// its tile and two lines of name need.
 GridView {
     id: grid
     objectName: "shapeGrid"
     property HomeScreenState home
 
     readonly property real gap: 10
-    readonly property real pad: 16
+    readonly property real pad: Math.max(16, (width - 760) / 2)
     readonly property real usable: width - 2 * pad
     readonly property int columns: Math.max(1, Math.ceil((usable + gap) / (190 + gap)))
     readonly property real cellW: Math.floor((usable - (columns - 1) * gap) / columns)
+    // Tile 60 with 12 above, 8 between, two lines of name, 12 below.
+    readonly property real nameLine: Math.ceil(nameMetrics.height)
+    readonly property real cellH: Math.max(Math.floor(cellW / 1.05), 12 + 60 + 8 + 2 * nameLine + 12)
+
+    FontMetrics {
+        id: nameMetrics
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+    }
 
     clip: true
     focus: true
@@ -22,12 +33,19 @@ GridView {
     boundsBehavior: Flickable.StopAtBounds
     Accessible.name: "Shapes"
     leftMargin: pad
+    // The view keeps its first contentX when the margin changes with the width: hold it to the
+    // margin, so the block stays centred as the window is resized.
+    flickableDirection: Flickable.VerticalFlick
+    contentX: -leftMargin
     // Each cell carries its gap on the right, so the last column's gap may use the margin.
     rightMargin: pad - gap
     topMargin: 12
     bottomMargin: 12
     cellWidth: cellW + gap
-    cellHeight: cellW / 1.05 + gap
+    cellHeight: cellH + gap
+
+    // The arrow keys bring the new card into view at once.
+    highlightMoveDuration: 0
 
     ScrollBar.vertical: ScrollBar {}
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material.impl
 import Velmora
 
 // One row of the home list: tile, name, drag handle.
@@ -38,18 +39,34 @@ Item {
             y: 5
             height: row.height - 10
             radius: AppState.cardRadius
-            color: tap.pressed ? Qt.darker(AppState.card, AppState.dark ? 0.8 : 1.04)
-                               : hover.hovered ? Qt.darker(AppState.card, AppState.dark ? 0.9 : 1.02) : AppState.card
-            border.width: row.dragging ? 1.5 : row.view && row.view.activeFocus && row.view.currentIndex === row.index ? 2 : 0
-            border.color: AppState.primary
+            color: AppState.card
+            border.width: row.keyboardCurrent ? 2 : 0
+            border.color: AppState.focusOutline
             Accessible.name: row.name
             Accessible.role: Accessible.ListItem
             Accessible.onPressAction: row.home.open(row.index)
+            // Lifted while dragged: a shadow sets it above the rows it passes.
+            layer.enabled: row.dragging
+            layer.effect: ElevationEffect { elevation: 8 } // qmllint disable unqualified
 
-            HoverHandler { id: hover }
+            // Hover and press: a tint of the accent, visible on the card in both themes.
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: AppState.focusOutline
+                opacity: tap.pressed ? 0.14 : hover.hovered && !row.dragging ? 0.07 : 0
+            }
+
+            HoverHandler {
+                id: hover
+                cursorShape: Qt.PointingHandCursor
+            }
             TapHandler {
                 id: tap
-                onTapped: {
+                // The handle only drags: a click on it opens nothing.
+                onTapped: (eventPoint) => {
+                    if (eventPoint.position.x >= handle.x)
+                        return
                     row.view.currentIndex = row.index
                     row.home.open(row.index)
                 }
@@ -82,19 +99,29 @@ Item {
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
                 width: 48
+                Accessible.role: Accessible.Grip
+                Accessible.name: row.handleTip
 
                 // The handle's two bars as plain rectangles: no painted texture for every row.
                 Rectangle {
                     anchors.centerIn: parent
                     anchors.verticalCenterOffset: -3
                     width: 16; height: 2; radius: 1
-                    color: AppState.signal
+                    color: AppState.signalIcon
                 }
                 Rectangle {
                     anchors.centerIn: parent
                     anchors.verticalCenterOffset: 3
                     width: 16; height: 2; radius: 1
-                    color: AppState.signal
+                    color: AppState.signalIcon
+                }
+                HoverHandler {
+                    id: handleHover
+                    cursorShape: dragArea.active ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                }
+                Tip {
+                    text: row.handleTip
+                    hovered: handleHover.hovered && !dragArea.active
                 }
                 // Hold the list still while the handle is pressed, so the drag moves the row.
                 PointHandler {
@@ -102,13 +129,17 @@ Item {
                 }
                 DragHandler {
                     id: dragArea
-                    target: card
+                    target: null
                     xAxis.enabled: false
+                    cursorShape: Qt.ClosedHandCursor
                     onActiveChanged: {
                         if (active) {
                             row.home.beginDrag(row.index)
+                            row.grabOffset = row.pointerInView() - row.cardTopInView()
+                            row.view.dragRow = row
                         } else {
                             // The rows' new places come from the model at once, not animated again.
+                            row.view.dragRow = null
                             row.view.settling = true
                             card.y = 5
                             row.view.interactive = true
@@ -116,12 +147,32 @@ Item {
                             row.view.settling = false
                         }
                     }
-                    onTranslationChanged: {
+                    onCentroidChanged: {
                         if (active)
-                            row.home.dragOver(row.y + slot.y + card.y + card.height / 2, row.height)
+                            row.follow()
                     }
                 }
             }
         }
+    }
+
+    readonly property string handleTip: "Drag to move, or press Ctrl+Up / Ctrl+Down"
+    readonly property bool keyboardCurrent: view !== null && view.activeFocus && view.currentIndex === index
+                                            && AppState.keyboardNavigation
+    property real grabOffset: 0
+
+    function pointerInView() {
+        return view.mapFromItem(null, 0, dragArea.centroid.scenePosition.y).y
+    }
+    function cardTopInView() {
+        return row.y + slot.y + card.y - view.contentY
+    }
+    // Keeps the card under the pointer, but always inside the list's visible part, and tells the
+    // drop place from where the card is; the list calls it again as it scrolls.
+    function follow() {
+        const top = Math.max(0, Math.min(view.height - card.height, pointerInView() - grabOffset))
+        card.y = top + view.contentY - row.y - slot.y
+        home.dragOver(top + view.contentY + card.height / 2, row.height)
+        return top
     }
 }

@@ -10,6 +10,8 @@ ListView {
     readonly property real rowHeight: 80
     // True while a drop is committed: the model's move replaces the rows' own animations.
     property bool settling: false
+    // The row whose handle is being dragged.
+    property ShapeListRow dragRow: null
 
     clip: true
     focus: true
@@ -27,6 +29,32 @@ ListView {
     ScrollBar.vertical: ScrollBar {}
 
     moveDisplaced: settling ? null : keyMove
+    // The arrow keys bring the new row into view at once.
+    highlightMoveDuration: 0
+
+    // A row held near the top or bottom edge scrolls the list, faster the closer it gets.
+    Timer {
+        interval: 16
+        repeat: true
+        running: list.dragRow !== null
+        onTriggered: {
+            const row = list.dragRow
+            const top = row.follow()
+            const edge = 56
+            const lowest = list.originY - list.topMargin
+            const highest = Math.max(lowest, list.originY + list.contentHeight + list.bottomMargin - list.height)
+            let step = 0
+            if (top < edge)
+                step = -Math.ceil((edge - top) / 4)
+            else if (top + row.height - 10 > list.height - edge)
+                step = Math.ceil((top + row.height - 10 - (list.height - edge)) / 4)
+            const next = Math.max(lowest, Math.min(highest, list.contentY + step))
+            if (next !== list.contentY) {
+                list.contentY = next
+                row.follow()
+            }
+        }
+    }
 
     Transition {
         id: keyMove

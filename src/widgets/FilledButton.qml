@@ -40,7 +40,7 @@ T.Button {
             color: "transparent"
             border.width: 2
             border.color: AppState.focusOutline
-            visible: control.visualFocus
+            visible: control.visualFocus && AppState.keyboardNavigation
         }
     }
     contentItem: Text {

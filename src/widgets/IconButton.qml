@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Velmora
 
@@ -17,10 +16,13 @@ T.ToolButton {
     hoverEnabled: true
     Accessible.name: tip
     Accessible.role: Accessible.Button
+    Accessible.ignored: !visible
 
-    ToolTip.visible: (hovered || visualFocus) && tip.length > 0
-    ToolTip.delay: hovered ? 500 : 0
-    ToolTip.text: tip
+    Tip {
+        text: control.tip
+        hovered: control.hovered
+        keyboardFocus: control.visualFocus && AppState.keyboardNavigation
+    }
 
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -42,6 +44,8 @@ T.ToolButton {
         }
     }
 
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
     // A clearly visible ring while the button has keyboard focus.
     Rectangle {
         anchors.fill: parent
@@ -49,7 +53,7 @@ T.ToolButton {
         radius: width / 2
         color: "transparent"
         border.width: 2
-        border.color: AppState.primary
-        visible: control.visualFocus
+        border.color: AppState.focusOutline
+        visible: control.visualFocus && AppState.keyboardNavigation
     }
 }

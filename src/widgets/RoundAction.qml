@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material.impl
 import QtQuick.Templates as T
 import Velmora
@@ -19,9 +18,11 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.onPressAction: control.clicked()
 
-    ToolTip.visible: (hovered || visualFocus) && tip.length > 0
-    ToolTip.delay: hovered ? 500 : 0
-    ToolTip.text: tip
+    Tip {
+        text: control.tip
+        hovered: control.hovered
+        keyboardFocus: control.visualFocus && AppState.keyboardNavigation
+    }
 
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -49,7 +50,7 @@ T.AbstractButton {
             color: "transparent"
             border.width: 2
             border.color: AppState.focusOutline
-            visible: control.visualFocus
+            visible: control.visualFocus && AppState.keyboardNavigation
         }
     }
 

@@ -7,6 +7,9 @@ Rectangle {
     id: header
     property string title
     property bool showBack: false
+    // Where the screen's content column starts (and ends, from the right): the title and the
+    // icons line up with its edges. Screens keep their content at most 760 wide, centred.
+    property real contentInset: Math.max(16, (width - 760) / 2)
     default property alias actions: actionRow.data
     signal backClicked()
 
@@ -16,7 +19,8 @@ Rectangle {
     IconButton {
         id: back
         anchors.left: parent.left
-        anchors.leftMargin: 6
+        // The arrow itself (24 of the button's 44) starts at the content's edge.
+        anchors.leftMargin: Math.max(4, header.contentInset - 10)
         anchors.verticalCenter: parent.verticalCenter
         visible: header.showBack
         iconName: "arrow_back"
@@ -26,7 +30,7 @@ Rectangle {
 
     Label {
         anchors.left: header.showBack ? back.right : parent.left
-        anchors.leftMargin: header.showBack ? 4 : 20
+        anchors.leftMargin: header.showBack ? 4 : header.contentInset
         anchors.right: actionRow.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
@@ -42,7 +46,7 @@ Rectangle {
     Row {
         id: actionRow
         anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: Math.max(4, header.contentInset - 10)
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
     }

@@ -41,8 +41,8 @@ ComboBox {
     background: Rectangle {
         radius: AppState.fieldRadius
         color: AppState.fieldFill
-        border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus || control.hovered ? AppState.focusOutline : AppState.inputOutline
+        border.width: control.visualFocus && AppState.keyboardNavigation ? 2 : 1
+        border.color: (control.visualFocus && AppState.keyboardNavigation) || control.hovered ? AppState.focusOutline : AppState.inputOutline
     }
     // qmllint disable unqualified
     delegate: ItemDelegate {

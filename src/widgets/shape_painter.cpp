@@ -1,5 +1,6 @@
 #include "widgets/shape_painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFontMetricsF>
@@ -35,9 +36,9 @@ QColor withAlpha(QColor color, double a)
     return color;
 }
 
-ShapePainter ShapePainter::icon(ShapeType shape, QColor color, QColor depthColor)
+ShapePainter ShapePainter::icon(ShapeType shape, QColor color, QColor depthColor, QColor lineColor)
 {
-    return {shape, color, depthColor, color, false, color};
+    return {shape, color, depthColor, color, false, lineColor};
 }
 
 ShapePainter ShapePainter::diagram(ShapeType shape, bool dark)
@@ -101,7 +102,12 @@ void ShapePainter::paint(QPainter& painter, double width, double height) const
     if (!geom.lines.empty()) {
         painter.save();
         painter.setClipPath(region, Qt::IntersectClip);
-        painter.setPen(QPen(withAlpha(stroke, 0.7), layout.outlineWidth));
+        // An icon's face and outline share one colour: its inner lines (the rebar's ribs) take a
+        // colour of their own, a little heavier, so that they show at small sizes.
+        if (annotated)
+            painter.setPen(QPen(withAlpha(stroke, 0.7), layout.outlineWidth));
+        else
+            painter.setPen(QPen(labelColor, std::max(layout.outlineWidth * 2, 1.5), Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
         for (const Polyline& line : geom.lines)
             painter.drawPolyline(mapped(line, layout));

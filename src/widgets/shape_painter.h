@@ -28,13 +28,15 @@ struct ShapePainter {
     QColor accent;
     QColor stroke;
     bool annotated = false;
-    QColor labelColor;
+    QColor labelColor;  // the diagram's labels and arrows; an icon's inner lines
 
     bool operator==(const ShapePainter&) const = default;
 
-    // The icon: white face, outline and labels in `color`, depth layers in `depthColor`.
+    // The icon: face and outline in `color`, depth layers in `depthColor`, inner lines (the
+    // rebar's ribs) in `lineColor`, which must show on the face.
     static ShapePainter icon(ShapeType shape, QColor color = QColor::fromRgba(0xFFFFFFFF),
-                             QColor depthColor = QColor::fromRgba(0x66FFFFFF));
+                             QColor depthColor = QColor::fromRgba(0x66FFFFFF),
+                             QColor lineColor = QColor::fromRgba(0xFF007A93));
     // The annotated diagram in the colours of the dark or the light theme.
     static ShapePainter diagram(ShapeType shape, bool dark);
 

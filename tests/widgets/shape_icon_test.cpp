@@ -161,7 +161,7 @@ TEST(ShapeIconRepaint, EqualColoursDoNotRepaint)
     icon.setColor(QColor(Qt::black));
     EXPECT_EQ(icon.repaintRequests(), 3);
     EXPECT_EQ(icon.currentPainter()->stroke, QColor(Qt::black));
-    EXPECT_EQ(icon.currentPainter()->labelColor, QColor(Qt::black));
+    EXPECT_EQ(icon.currentPainter()->labelColor.rgba(), 0xFF007A93u) << "inner lines keep a colour of their own";
 }
 
 TEST_F(ShapeItemTest, RenderedDiagramFollowsTheTheme)

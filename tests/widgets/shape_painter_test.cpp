@@ -77,7 +77,7 @@ TEST(ShapePainterColours, IconAndDiagramPalettes)
     const ShapePainter icon = ShapePainter::icon(ShapeType::flatBar);
     EXPECT_EQ(icon.fill.rgba(), 0xFFFFFFFFu);
     EXPECT_EQ(icon.stroke.rgba(), 0xFFFFFFFFu);
-    EXPECT_EQ(icon.labelColor.rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(icon.labelColor.rgba(), 0xFF007A93u);  // inner lines, dark on the white face
     EXPECT_EQ(icon.accent.rgba(), 0x66FFFFFFu);
     EXPECT_FALSE(icon.annotated);
 
@@ -335,6 +335,36 @@ TEST(ShapePainterRender, IconsStayInsideTheirSquare)
                 edgeInk += qAlpha(image.pixel(size - 1, i)) != 0;
             }
             EXPECT_EQ(edgeInk, 0) << describe(sp) << " at " << size;
+        }
+    }
+}
+
+// On the tile at 1× (34 px), every icon differs from every other in a good number of clearly
+// different pixels: the rebar's ribs must show on its face, or it is the round bar.
+TEST(ShapeIcons, AllTwelveCanBeToldApartAtOneX)
+{
+    const auto onTile = [](ShapeType shape) {
+        QImage image(34, 34, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x00, 0xA4, 0xC2));
+        QPainter painter(&image);
+        ShapePainter::icon(shape).paint(painter, 34, 34);
+        return image;
+    };
+    std::vector<QImage> icons;
+    for (ShapeType shape : kAllShapes)
+        icons.push_back(onTile(shape));
+    for (std::size_t a = 0; a < icons.size(); ++a) {
+        for (std::size_t b = a + 1; b < icons.size(); ++b) {
+            int differing = 0;
+            for (int y = 0; y < 34; ++y) {
+                for (int x = 0; x < 34; ++x) {
+                    const QColor p = icons[a].pixelColor(x, y);
+                    const QColor q = icons[b].pixelColor(x, y);
+                    if (std::abs(p.lightness() - q.lightness()) > 60)
+                        ++differing;
+                }
+            }
+            EXPECT_GE(differing, 20) << shapeTypeName(kAllShapes[a]) << " and " << shapeTypeName(kAllShapes[b]);
         }
     }
 }

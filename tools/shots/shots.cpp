@@ -19,6 +19,7 @@
 #include "screens/calculator_screen.h"
 #include "services/history_store.h"
 #include "services/settings_store.h"
+#include "velmora_app_state.h"
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
@@ -115,7 +116,8 @@ int main(int argc, char* argv[])
         return 1;
     window->resize(args[4].toInt(), args[5].toInt());
     if (args.size() > 6) {
-        // "history", "settings", "focus:<objectName>", "drag:<shapeId>", "switch:<theme>",
+        // "history", "settings", "focus:<objectName>", "hover:<objectName>", "down:<n>", "drag:<shapeId>",
+        // "switch:<theme>",
         // "calc:<shapeId>:<scenario>", or a shape id.
         const QString what = args[6];
         QTimer::singleShot(300, [&, what] {
@@ -146,8 +148,20 @@ int main(int argc, char* argv[])
                 }
             } else if (what.startsWith(QLatin1String("focus:"))) {
                 // Keyboard focus as Tab would give it, to look at focus rings and tooltips.
+                velmora::VelmoraAppState::instance().setKeyboardNavigation(true);
                 if (QQuickItem* item = findItem(window->contentItem(), what.mid(6)))
                     item->forceActiveFocus(Qt::TabFocusReason);
+            } else if (what.startsWith(QLatin1String("hover:"))) {
+                // The pointer resting on an item, to look at hover states and tooltips.
+                if (QQuickItem* item = findItem(window->contentItem(), what.mid(6))) {
+                    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                    QTest::mouseMove(window, centre.toPoint());
+                }
+            } else if (what.startsWith(QLatin1String("down:"))) {
+                // The arrow key pressed n times in the shapes, to look at where the list scrolled.
+                window->requestActivate();
+                for (int i = what.mid(5).toInt(); i > 0; --i)
+                    QTest::keyClick(window, Qt::Key_Down);
             } else if (what.startsWith(QLatin1String("calc:"))) {
                 // calc:<shapeId>:<scenario>, see runCalculatorScenario.
                 const QStringList parts = what.split(QLatin1Char(':'));
