@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
@@ -35,7 +37,7 @@ protected:
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 
-    void start(std::initializer_list<std::pair<const char*, QVariant>> settings = {})
+    void start(std::initializer_list<std::pair<const char*, QVariant>> settings = {}, QSize size = {480, 720})
     {
         {
             QSettings seed(prefs, QSettings::IniFormat);
@@ -46,7 +48,7 @@ protected:
         window = openWindow(engine);
         ASSERT_NE(window, nullptr);
         startUpdateCheckAfterFirstFrame(*window);
-        window->resize(480, 720);
+        window->resize(size);
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
         ASSERT_TRUE(frames.wait(5000));
     }
@@ -71,6 +73,27 @@ protected:
     }
 
     QRgb pixel(QPoint at) const { return window->grabWindow().pixel(at); }
+
+    QPoint centreOf(QQuickItem* item) const
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+    // The accessible names of everything a screen reader can reach under the window.
+    QStringList accessibleNames() const
+    {
+        QStringList names;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            for (int i = 0; i < node->childCount(); ++i) {
+                if (QAccessibleInterface* child = node->child(i)) {
+                    names << child->text(QAccessible::Name);
+                    walk(child);
+                }
+            }
+        };
+        walk(QAccessible::queryAccessibleInterface(window));
+        return names;
+    }
 };
 
 } // namespace
@@ -217,4 +240,132 @@ TEST_F(AppShellTest, AStoreThatCannotLoadStartsWithItsDefaults)
     EXPECT_EQ(HistoryStore::instance().entries().front().id, 7);
     window = openWindow(engine);
     ASSERT_NE(window, nullptr);
+}
+
+// A click on a row's drag handle opens nothing: the handle only drags. It says how to move the row
+// from the keyboard, to the eye and to a screen reader alike.
+TEST_F(AppShellTest, TheDragHandleOnlyDrags)
+{
+    start();
+    auto* handle = find("dragHandle_roundBar");
+    ASSERT_NE(handle, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(handle));
+    QTest::qWait(300);
+    EXPECT_EQ(currentScreen()->objectName(), "homeScreen");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(handle);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Drag to move, or press Ctrl+Up / Ctrl+Down");
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(find("shapeCard_roundBar")) - QPoint(100, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentScreen()->objectName() == "calculatorScreen"; }, 2000))
+        << "the rest of the row still opens";
+}
+
+// The focus ring shows only while the user moves by keyboard, never at start or after a click.
+TEST_F(AppShellTest, TheFocusRingFollowsTheKeyboardOnly)
+{
+    start();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* list = find("shapeList");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasActiveFocus(); }, 2000));
+    EXPECT_EQ(find("shapeCard_sheet")->property("border").value<QObject*>()->property("width").toReal(), 0)
+        << "no ring when the window opens";
+
+    QTest::keyClick(window, Qt::Key_Down);
+    const auto ringOf = [&](const char* card) {
+        return find(card)->property("border").value<QObject*>()->property("width").toReal();
+    };
+    EXPECT_EQ(ringOf("shapeCard_flatBar"), 2);
+
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(200, 30));  // on the title, which does nothing
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(200, 30));
+    EXPECT_EQ(ringOf("shapeCard_flatBar"), 0);
+    EXPECT_TRUE(list->hasActiveFocus()) << "the focus stays; only its ring goes";
+}
+
+// The arrow keys bring the new row into view at once, not after a scrolling animation.
+TEST_F(AppShellTest, ArrowKeysKeepTheCurrentRowInView)
+{
+    start({}, {480, 420});
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* list = find("shapeList");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasActiveFocus(); }, 2000));
+    for (int i = 0; i < 11; ++i)
+        QTest::keyClick(window, Qt::Key_Down);
+    // The frame under way may still show the old place; the one after it shows the new one.
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    for (int f = 0; f < 2; ++f)
+        ASSERT_TRUE(frames.wait(2000));
+    // The current row's own card (views may keep spare delegates for the same shape).
+    auto* current = list->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(current->property("shapeId").toString(), "rebar");
+    const QRectF row = current->mapRectToScene(QRectF(0, 0, current->width(), current->height()));
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    EXPECT_GE(row.top(), shown.top() - 0.5);
+    EXPECT_LE(row.bottom(), shown.bottom() + 0.5);
+}
+
+// Held near the bottom edge, a dragged row scrolls the list and stays in sight; it lands where the
+// gap was shown.
+TEST_F(AppShellTest, ARowHeldAtTheEdgeScrollsTheList)
+{
+    start({}, {480, 420});
+    auto* list = find("shapeList");
+    auto* handle = find("dragHandle_sheet");
+    const QPoint from = centreOf(handle);
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int y = from.y() + 10; y <= window->height() + 40; y += 10)  // out of the window at the end
+        QTest::mouseMove(window, QPoint(from.x(), y), 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("atYEnd").toBool(); }, 4000)) << "scrolled to the end";
+    auto* card = find("shapeCard_sheet");
+    const QRectF inWindow = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    EXPECT_LE(inWindow.bottom(), window->height() + 0.5) << "the dragged row stays visible";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(from.x(), window->height() + 40), 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SettingsStore::instance().shapeOrder().size() == 12; }, 2000));
+    EXPECT_EQ(SettingsStore::instance().shapeOrder().last(), "sheet");
+}
+
+// A screen reader sees what is shown: the home screen's title-bar buttons, and no hidden Back.
+TEST_F(AppShellTest, HiddenControlsAreNotInTheAccessibilityTree)
+{
+    start();
+    const QStringList names = accessibleNames();
+    EXPECT_TRUE(names.contains("History")) << names.join('|').toStdString();
+    EXPECT_TRUE(names.contains("Settings"));
+    EXPECT_TRUE(names.contains("Grid view"));
+    EXPECT_FALSE(names.contains("Back")) << names.join('|').toStdString();
+}
+
+// Grid cards hold their tile and a name on two lines at any width, and on a wide window the block
+// of cards is centred, its edges in line with the title bar's title and icons.
+TEST_F(AppShellTest, GridCardsFitTheirNamesAndLineUpWithTheTitleBar)
+{
+    for (const QSize size : {QSize(423, 720), QSize(340, 600), QSize(1300, 700)}) {
+        start({{"homeIsGrid", true}}, size);
+        auto* card = find("shapeCard_squareTube");
+        ASSERT_NE(card, nullptr);
+        QQuickItem* name = nullptr;
+        for (QQuickItem* child : card->childItems())
+            if (child->property("text").toString() == "Square / Rect Tube")
+                name = child;
+        ASSERT_NE(name, nullptr);
+        EXPECT_GT(name->property("lineCount").toInt(), 0);
+        EXPECT_LE(name->y() + name->property("contentHeight").toReal(), card->height() - 4)
+            << "the name stays inside its card at width " << size.width();
+        if (size.width() == 1300) {
+            const QRectF first = find("shapeCard_sheet")->mapRectToScene(QRectF(0, 0, 1, 1));
+            EXPECT_NEAR(first.left(), (1300 - 760) / 2.0, 1);
+            QQuickItem* settings = find("settingsButton");
+            const qreal iconRight = settings->mapToScene(QPointF(settings->width() - 10, 0)).x();
+            const QRectF last = find("shapeCard_roundTube")->mapRectToScene(
+                QRectF(0, 0, find("shapeCard_roundTube")->width(), 1));
+            EXPECT_NEAR(iconRight, last.right(), 2) << "icons end where the cards end";
+        }
+        engine.clearComponentCache();
+        delete window;
+        window = nullptr;
+    }
 }
