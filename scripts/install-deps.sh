@@ -13,6 +13,7 @@ packages=(
   nlohmann-json3-dev
   fonts-dejavu-core
   xvfb xauth
+  dbus-daemon
 )
 
 missing=()

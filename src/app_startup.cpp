@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "platform/color_scheme_portal.h"
 #include "platform/logging.h"
 #include "platform/preferences.h"
 #include "services/history_store.h"
@@ -43,6 +44,8 @@ void configureApplication()
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Ask the desktop for its light/dark preference now; the answer is in before the first frame.
+    platform::ColorSchemePortal::instance();
 }
 
 void loadStores(const StorageLocations& locations)

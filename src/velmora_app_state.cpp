@@ -6,6 +6,7 @@
 #include <QJSEngine>
 #include <QPalette>
 
+#include "platform/color_scheme_portal.h"
 #include "services/settings_store.h"
 
 namespace velmora {
@@ -24,8 +25,27 @@ VelmoraAppState::VelmoraAppState(SettingsStore& settings, QObject* parent)
 
 VelmoraAppState& VelmoraAppState::instance()
 {
-    static VelmoraAppState* state = new VelmoraAppState(SettingsStore::instance());
+    static VelmoraAppState* state = [] {
+        auto* s = new VelmoraAppState(SettingsStore::instance());
+        s->usePortal(&platform::ColorSchemePortal::instance());
+        return s;
+    }();
     return *state;
+}
+
+void VelmoraAppState::usePortal(platform::ColorSchemePortal* portal)
+{
+    if (m_portal)
+        disconnect(m_portal, nullptr, this, nullptr);
+    m_portal = portal;
+    if (portal) {
+        portal->waitForFirstAnswer();
+        connect(portal, &platform::ColorSchemePortal::schemeChanged, this, [this] {
+            if (m_settings.themeMode() == ThemeSetting::system)
+                onSettings();
+        });
+    }
+    onSettings();
 }
 
 VelmoraAppState* VelmoraAppState::create(QQmlEngine*, QJSEngine*)
@@ -34,8 +54,15 @@ VelmoraAppState* VelmoraAppState::create(QQmlEngine*, QJSEngine*)
     return &instance();
 }
 
-bool VelmoraAppState::systemPrefersDark()
+bool VelmoraAppState::systemPrefersDark() const
 {
+    if (m_portal) {
+        switch (m_portal->scheme()) {
+        case platform::ColorSchemePortal::Scheme::dark: return true;
+        case platform::ColorSchemePortal::Scheme::light: return false;
+        default: break;
+        }
+    }
     const QPalette palette = QGuiApplication::palette();
     return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
 }

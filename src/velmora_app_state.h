@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,6 +12,10 @@ class QQmlEngine;
 class QJSEngine;
 
 namespace velmora {
+
+namespace platform {
+class ColorSchemePortal;
+}
 
 class SettingsStore;
 
@@ -98,7 +103,11 @@ public:
     QColor signalColor() const { return ThemeManager::signal(); }
 
     // The operating system's preference as far as the platform reports it (its palette).
-    static bool systemPrefersDark();
+    // The desktop's preference: the settings portal's colour scheme where one answers, else
+    // whether the palette is dark.
+    bool systemPrefersDark() const;
+    // Follows this portal from now on (the user's session bus by default; tests give their own).
+    void usePortal(platform::ColorSchemePortal* portal);
 
     Q_INVOKABLE void commitTheme();
 
@@ -121,6 +130,7 @@ private:
     bool m_pending = false;
     bool m_animate = false;
     bool m_keyboardNavigation = false;
+    QPointer<platform::ColorSchemePortal> m_portal;
     QTimer m_commitFallback;
 };
 

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "platform/color_scheme_portal.h"
+#include "platform/preferences.h"
+#include "services/settings_store.h"
+#include "velmora_app_state.h"
+
+using namespace velmora;
+using platform::ColorSchemePortal;
+
+namespace {
+
+// A private session bus of the test's own, and on it, when asked, a fake settings portal.
+class PortalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        ASSERT_TRUE(daemon.waitForStarted(5000));
+        ASSERT_TRUE(daemon.waitForReadyRead(5000));
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+        ASSERT_FALSE(address.isEmpty());
+        bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("client")));
+        ASSERT_TRUE(bus->isConnected());
+    }
+    void TearDown() override
+    {
+        VelmoraAppState::instance().usePortal(nullptr);
+        bus.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        portal.closeWriteChannel();
+        portal.waitForFinished(2000);
+        daemon.kill();
+        daemon.waitForFinished(2000);
+    }
+    void startPortal(int scheme)
+    {
+        portal.start(QStringLiteral(VELMORA_FAKE_PORTAL), {address, QString::number(scheme)});
+        ASSERT_TRUE(portal.waitForReadyRead(5000));
+        ASSERT_EQ(portal.readLine().trimmed(), "ready");
+    }
+    void setScheme(int scheme) { portal.write(QByteArray::number(scheme) + '\n'); }
+
+    QProcess daemon;
+    QProcess portal;
+    QString address;
+    std::unique_ptr<QDBusConnection> bus;
+};
+
+} // namespace
+
+TEST_F(PortalTest, ReadsTheSchemeAndFollowsItsChanges)
+{
+    startPortal(1);
+    ColorSchemePortal reader(*bus);
+    reader.waitForFirstAnswer();
+    EXPECT_EQ(reader.scheme(), ColorSchemePortal::Scheme::dark);
+
+    QSignalSpy changed(&reader, &ColorSchemePortal::schemeChanged);
+    setScheme(2);
+    ASSERT_TRUE(changed.wait(3000));
+    EXPECT_EQ(reader.scheme(), ColorSchemePortal::Scheme::light);
+    setScheme(0);
+    ASSERT_TRUE(changed.wait(3000));
+    EXPECT_EQ(reader.scheme(), ColorSchemePortal::Scheme::noPreference);
+}
+
+TEST_F(PortalTest, WithoutAPortalTheSchemeIsUnknownAtOnce)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ColorSchemePortal reader(*bus);
+    reader.waitForFirstAnswer();
+    EXPECT_EQ(reader.scheme(), ColorSchemePortal::Scheme::unknown);
+    EXPECT_LT(clock.elapsed(), 1000) << "no waiting for a portal that is not there";
+}
+
+// In the "system" theme the window follows the desktop's switch live; a chosen theme stays.
+TEST_F(PortalTest, TheSystemThemeFollowsThePortal)
+{
+    startPortal(2);
+    SettingsStore::instance().load(nullptr);  // "system"
+    ColorSchemePortal reader(*bus);
+    VelmoraAppState& app = VelmoraAppState::instance();
+    app.usePortal(&reader);
+    EXPECT_FALSE(app.dark());
+
+    QSignalSpy themed(&app, &VelmoraAppState::themeChanged);
+    setScheme(1);
+    ASSERT_TRUE(themed.wait(3000));
+    EXPECT_TRUE(app.dark());
+
+    SettingsStore::instance().setThemeMode(ThemeSetting::light);
+    ASSERT_TRUE(themed.count() > 1 || themed.wait(3000));
+    EXPECT_FALSE(app.dark());
+    QSignalSpy schemed(&reader, &ColorSchemePortal::schemeChanged);
+    setScheme(2);
+    setScheme(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return schemed.count() == 2; }, 3000));
+    EXPECT_FALSE(app.dark()) << "a chosen theme does not follow the desktop";
+}
