@@ -32,6 +32,7 @@ GridView {
     model: home ? home.shapes : null
     boundsBehavior: Flickable.StopAtBounds
     Accessible.name: "Shapes"
+    Accessible.role: Accessible.List
     leftMargin: pad
     // The view keeps its first contentX when the margin changes with the width: hold it to the
     // margin, so the block stays centred as the window is resized.

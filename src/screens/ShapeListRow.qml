@@ -99,7 +99,8 @@ Item {
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
                 width: 48
-                Accessible.role: Accessible.Grip
+                // Read out as text: AT-SPI has no grip role, and a screen reader may skip an unknown one.
+                Accessible.role: Accessible.StaticText
                 Accessible.name: row.handleTip
 
                 // The handle's two bars as plain rectangles: no painted texture for every row.
