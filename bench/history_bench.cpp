@@ -58,7 +58,7 @@ struct HistoryFolder {
 void BM_HistoryLoad(benchmark::State& state)
 {
     const HistoryFolder folder(static_cast<std::size_t>(state.range(0)));
-    HistoryStore store;
+    HistoryStore store{nullptr};
     for (auto _ : state)
         store.load(folder.dir.path());
     if (store.entries().size() != static_cast<std::size_t>(state.range(0)))
@@ -70,7 +70,7 @@ void BM_HistoryLoad(benchmark::State& state)
 void BM_HistorySave(benchmark::State& state)
 {
     const HistoryFolder folder(static_cast<std::size_t>(state.range(0)));
-    HistoryStore store;
+    HistoryStore store{nullptr};
     store.load(folder.dir.path());
     for (auto _ : state)
         store.deleteEntry(-1);  // no such id: rewrites the file unchanged
@@ -81,7 +81,7 @@ void BM_HistorySave(benchmark::State& state)
 void BM_HistoryLoadAndSave(benchmark::State& state)
 {
     const HistoryFolder folder(static_cast<std::size_t>(state.range(0)));
-    HistoryStore store;
+    HistoryStore store{nullptr};
     for (auto _ : state) {
         store.load(folder.dir.path());
         store.deleteEntry(-1);
@@ -101,7 +101,7 @@ void BM_HistoryLoadManyKeys(benchmark::State& state)
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0)
         std::abort();
     file.close();
-    HistoryStore store;
+    HistoryStore store{nullptr};
     for (auto _ : state)
         store.load(dir.path());
     if (store.entries().size() != 1 || store.entries().front().dims.size() != static_cast<std::size_t>(state.range(0)))
@@ -116,8 +116,8 @@ void BM_HistoryAdd(benchmark::State& state)
     const HistoryFolder folder(200);
     const QString path = folder.dir.filePath(QStringLiteral("Velmora/history.json"));
     const bool otherWriter = state.range(0) == 1;
-    HistoryStore store;
-    HistoryStore other;
+    HistoryStore store{nullptr};
+    HistoryStore other{nullptr};
     store.load(folder.dir.path());
     other.load(folder.dir.path());
     HistoryEntry entry = sampleHistory(1).front();

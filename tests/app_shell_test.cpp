@@ -17,7 +17,9 @@
 
 #include "app_startup.h"
 #include "platform/preferences.h"
+#include "platform/snack_host.h"
 #include "services/history_store.h"
+#include "services/material_store.h"
 #include "services/settings_store.h"
 #include "services/update_service.h"
 #include "velmora_app_state.h"
@@ -294,16 +296,15 @@ TEST_F(AppShellTest, ArrowKeysKeepTheCurrentRowInView)
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasActiveFocus(); }, 2000));
     for (int i = 0; i < 11; ++i)
         QTest::keyClick(window, Qt::Key_Down);
-    // The frame under way may still show the old place; the one after it shows the new one.
-    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-    for (int f = 0; f < 2; ++f)
-        ASSERT_TRUE(frames.wait(2000));
     // The current row's own card (views may keep spare delegates for the same shape).
     auto* current = list->property("currentItem").value<QQuickItem*>();
     ASSERT_NE(current, nullptr);
     ASSERT_EQ(current->property("shapeId").toString(), "rebar");
-    const QRectF row = current->mapRectToScene(QRectF(0, 0, current->width(), current->height()));
+    const auto rowRect = [&] { return current->mapRectToScene(QRectF(0, 0, current->width(), current->height())); };
     const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    // In view within a few frames; scrolling there at the views' default pace took over a second.
+    QTest::qWaitFor([&] { return rowRect().bottom() <= shown.bottom() + 0.5; }, 400);
+    const QRectF row = rowRect();
     EXPECT_GE(row.top(), shown.top() - 0.5);
     EXPECT_LE(row.bottom(), shown.bottom() + 0.5);
 }
@@ -368,4 +369,20 @@ TEST_F(AppShellTest, GridCardsFitTheirNamesAndLineUpWithTheTitleBar)
         delete window;
         window = nullptr;
     }
+}
+
+// QML sees the program's own stores, not copies of its own making (Qt 6.4 would construct a
+// default-constructible singleton itself instead of asking create()).
+TEST_F(AppShellTest, QmlSingletonsAreTheProgramsOwn)
+{
+    start();
+    const auto qmlSingleton = [&](const char* name) {
+        return engine.singletonInstance<QObject*>(qmlTypeId("Velmora", 1, 0, name));
+    };
+    EXPECT_EQ(qmlSingleton("SettingsStore"), &SettingsStore::instance());
+    EXPECT_EQ(qmlSingleton("MaterialStore"), &MaterialStore::instance());
+    EXPECT_EQ(qmlSingleton("HistoryStore"), &HistoryStore::instance());
+    EXPECT_EQ(qmlSingleton("SnackHost"), &SnackHost::instance());
+    EXPECT_EQ(qmlSingleton("UpdateService"), &UpdateService::instance());
+    EXPECT_EQ(qmlSingleton("AppState"), &VelmoraAppState::instance());
 }

@@ -1,16 +1,180 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Velmora
 
-// The user's settings.
+// Theme, numbers, the user's materials, the version and the about dialog. Every change takes
+// effect at once.
 Page {
     id: screen
     objectName: "settingsScreen"
     title: "Settings"
     background: Rectangle { color: AppState.background }
+
+    SettingsScreenState { id: settingsState }
+
     header: ScreenHeader {
         title: "Settings"
         showBack: true
         onBackClicked: screen.StackView.view.pop()
+    }
+
+    component SectionHeader: Label {
+        width: parent ? parent.width : 0
+        leftPadding: 20
+        topPadding: 20
+        bottomPadding: 6
+        font.pixelSize: 12
+        font.weight: Font.Bold
+        font.letterSpacing: 1.2
+        font.capitalization: Font.AllUppercase
+        color: AppState.emphasisText
+        Accessible.role: Accessible.Heading
+    }
+    component Divider: Rectangle {
+        width: parent ? parent.width : 0
+        height: 1
+        color: AppState.divider
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        Rectangle {
+            id: sheet
+            width: Math.min(scroller.availableWidth - 32, 760)
+            x: (scroller.availableWidth - width) / 2
+            y: 12
+            height: content.implicitHeight
+            radius: AppState.cardRadius
+            color: AppState.card
+
+            Column {
+                id: content
+                width: parent.width
+                bottomPadding: 8
+
+                SectionHeader { text: "Appearance" }
+                ButtonGroup { id: themeGroup }
+                Repeater {
+                    model: [{ label: "System", value: "system" }, { label: "Light", value: "light" },
+                            { label: "Dark", value: "dark" }]
+                    delegate: RadioButton {
+                        required property var modelData
+                        objectName: "theme_" + modelData.value
+                        x: 8
+                        text: modelData.label
+                        // qmllint disable unqualified
+                        ButtonGroup.group: themeGroup
+                        // qmllint enable unqualified
+                        checked: SettingsStore.themeMode === modelData.value
+                        onClicked: SettingsStore.setThemeModeName(modelData.value)
+                        Material.accent: AppState.emphasisText
+                        Accessible.name: text
+                    }
+                }
+                Divider {}
+
+                SectionHeader { text: "Numbers" }
+                SettingsRow {
+                    text: "Currency"
+                    TextField {
+                        id: currencyField
+                        objectName: "currencyField"
+                        width: 110
+                        // The field keeps what is typed; the store trims it and keeps SAR for nothing.
+                        text: SettingsStore.currency
+                        horizontalAlignment: TextInput.AlignRight
+                        inputMethodHints: Qt.ImhPreferUppercase
+                        maximumLength: 32
+                        selectByMouse: true
+                        Accessible.name: "Currency"
+                        onTextEdited: SettingsStore.setCurrency(text)
+                        Component.onCompleted: text = SettingsStore.currency  // no binding from here on
+                    }
+                }
+                SettingsRow {
+                    text: "Decimals"
+                    ComboBox {
+                        objectName: "decimalsBox"
+                        width: 110
+                        model: ["1", "2", "3", "4"]
+                        currentIndex: SettingsStore.decimals - 1
+                        onActivated: (index) => SettingsStore.setDecimals(index + 1)
+                        Accessible.name: "Decimals"
+                    }
+                }
+                SettingsRow {
+                    text: "Default unit"
+                    ComboBox {
+                        objectName: "defaultUnitBox"
+                        width: 110
+                        model: ["mm", "cm", "m", "inch", "ft"]
+                        currentIndex: Math.max(0, model.indexOf(SettingsStore.defaultUnit))
+                        onActivated: (index) => SettingsStore.setDefaultUnitName(model[index])
+                        Accessible.name: "Default unit"
+                    }
+                }
+                Divider {}
+
+                SectionHeader { text: "My materials" }
+                Repeater {
+                    model: settingsState.materials
+                    delegate: SettingsRow {
+                        id: materialRow
+                        required property var modelData
+                        text: modelData.name
+                        subtitle: modelData.density
+                        IconButton {
+                            objectName: "deleteMaterial_" + materialRow.modelData.name
+                            iconName: "delete_outline"
+                            iconColor: AppState.textSecondary
+                            tip: "Delete " + materialRow.modelData.name
+                            // qmllint disable unqualified
+                            onClicked: settingsState.deleteMaterial(materialRow.modelData.name)
+                            // qmllint enable unqualified
+                        }
+                    }
+                }
+                SettingsRow {
+                    objectName: "noMaterialsRow"
+                    visible: settingsState.materials.length === 0
+                    text: "No custom materials yet \u2014 add one with \"+\" on a calculator screen."
+                    wrapText: true
+                }
+                Divider {}
+
+                SectionHeader { text: "About" }
+                SettingsRow {
+                    objectName: "checkUpdatesRow"
+                    clickable: true
+                    iconName: "system_update"
+                    text: "Check for updates"
+                    subtitle: settingsState.versionLine
+                    onClicked: settingsState.checkForUpdates()
+                }
+                SettingsRow {
+                    objectName: "aboutRow"
+                    clickable: true
+                    iconName: "info"
+                    text: "About"
+                    subtitle: "Velmora \u2014 metal weight & price calculator"
+                    onClicked: {
+                        aboutDialog.libraries = settingsState.libraries()
+                        aboutDialog.open()
+                    }
+                }
+            }
+        }
+        // Room below the sheet.
+        Item { y: sheet.y + sheet.height; width: 1; height: 24 }
+    }
+
+    AboutDialog {
+        id: aboutDialog
+        parent: Overlay.overlay
+        versionText: settingsState.versionText
     }
 }

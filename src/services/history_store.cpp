@@ -58,7 +58,7 @@ HistoryStore::~HistoryStore() = default;
 
 HistoryStore& HistoryStore::instance()
 {
-    static HistoryStore* store = new HistoryStore;  // lives until the process ends
+    static HistoryStore* store = new HistoryStore(nullptr);  // lives until the process ends
     return *store;
 }
 

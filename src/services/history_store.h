@@ -32,7 +32,9 @@ class HistoryStore : public QObject {
 public:
     static constexpr std::size_t maxEntries = 200;
 
-    explicit HistoryStore(QObject* parent = nullptr);
+    // No default constructor: Qt 6.4 registers a default-constructible QML singleton by creating a
+    // second object, not through create(). Tests and tools make their own with a parent or nullptr.
+    explicit HistoryStore(QObject* parent);
     ~HistoryStore() override;
 
     static HistoryStore& instance();

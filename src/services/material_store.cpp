@@ -33,7 +33,7 @@ MaterialStore::~MaterialStore() = default;
 
 MaterialStore& MaterialStore::instance()
 {
-    static MaterialStore* store = new MaterialStore;  // lives until the process ends
+    static MaterialStore* store = new MaterialStore(nullptr);  // lives until the process ends
     return *store;
 }
 

@@ -28,7 +28,9 @@ class MaterialStore : public QObject {
     QML_SINGLETON
 
 public:
-    explicit MaterialStore(QObject* parent = nullptr);
+    // No default constructor: Qt 6.4 registers a default-constructible QML singleton by creating a
+    // second object, not through create(). Tests and tools make their own with a parent or nullptr.
+    explicit MaterialStore(QObject* parent);
     ~MaterialStore() override;
 
     static MaterialStore& instance();

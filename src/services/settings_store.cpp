@@ -56,7 +56,7 @@ SettingsStore::~SettingsStore() = default;
 
 SettingsStore& SettingsStore::instance()
 {
-    static SettingsStore* store = new SettingsStore;  // lives until the process ends
+    static SettingsStore* store = new SettingsStore(nullptr);  // lives until the process ends
     return *store;
 }
 

@@ -35,7 +35,9 @@ class SettingsStore : public QObject {
     Q_PROPERTY(bool homeIsGrid READ homeIsGrid NOTIFY changed)
 
 public:
-    explicit SettingsStore(QObject* parent = nullptr);
+    // No default constructor: Qt 6.4 registers a default-constructible QML singleton by creating a
+    // second object, not through create(). Tests and tools make their own with a parent or nullptr.
+    explicit SettingsStore(QObject* parent);
     ~SettingsStore() override;
 
     static SettingsStore& instance();

@@ -25,9 +25,9 @@ class CalculatorStateTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString prefs = dir.filePath(QStringLiteral("prefs.ini"));
-    SettingsStore settings;
-    MaterialStore materials;
-    HistoryStore history;
+    SettingsStore settings{nullptr};
+    MaterialStore materials{nullptr};
+    HistoryStore history{nullptr};
 
     void SetUp() override
     {

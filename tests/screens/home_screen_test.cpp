@@ -31,7 +31,7 @@ protected:
     }
     std::unique_ptr<SettingsStore> freshStore()
     {
-        auto store = std::make_unique<SettingsStore>();
+        auto store = std::make_unique<SettingsStore>(nullptr);
         store->load(platform::SettingsPreferences::openFile(prefs));
         return store;
     }
@@ -48,7 +48,7 @@ TEST_F(HomeScreenTest, SavedOrderIsAppliedWithEveryShapeOnce)
         {{"beam", "cube", "beam", "FlatBar", "tBar"}, {"beam", "tBar", "sheet", "flatBar"}},
     };
     for (const Case& c : cases) {
-        SettingsStore store;
+        SettingsStore store{nullptr};
         store.setShapeOrder(c.saved);
         HomeScreenState home(store, nullptr);
         const QStringList ids = home.shapeIds();

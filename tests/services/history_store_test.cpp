@@ -107,7 +107,7 @@ protected:
     void load() { store.load(documents.path()); }
 
     QTemporaryDir documents;
-    HistoryStore store;
+    HistoryStore store{nullptr};
     LogCapture log;
 };
 
@@ -118,7 +118,7 @@ TEST(HistoryStoreLocation, UsesTheVelmoraFolderInTheUsersDocuments)
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     ASSERT_TRUE(documents.startsWith(velmora::test::homeDir() + '/')) << documents.toStdString();
 
-    HistoryStore store;
+    HistoryStore store{nullptr};
     store.load();
     EXPECT_EQ(store.filePath(), documents + QStringLiteral("/Velmora/history.json"));
     EXPECT_TRUE(QFileInfo(documents + QStringLiteral("/Velmora")).isDir());
@@ -301,7 +301,7 @@ TEST_F(HistoryStoreTest, AHistoryThatCouldNotBeLookedAtIsNeverReplaced)
 // follows the file.
 TEST_F(HistoryStoreTest, TwoStoresOnOneFolderKeepEachOthersEntries)
 {
-    HistoryStore other;
+    HistoryStore other{nullptr};
     load();
     other.load(documents.path());
     QSignalSpy otherChanged(&other, &HistoryStore::changed);

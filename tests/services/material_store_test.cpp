@@ -50,7 +50,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    MaterialStore store;
+    MaterialStore store{nullptr};
 };
 
 } // namespace
@@ -79,7 +79,7 @@ TEST_F(MaterialStoreTest, AddCustomTrimsAppendsWritesThenNotifiesObserversInOrde
     EXPECT_EQ(store.all(), builtInsAnd({{"Bronze", 8.8, true}}));
 
     // A fresh store reads back what was written.
-    MaterialStore again;
+    MaterialStore again{nullptr};
     again.load(platform::SettingsPreferences::openFile(iniPath()));
     EXPECT_EQ(again.custom(), (std::vector<MetalMaterial>{{"Bronze", 8.8, true}}));
 }
@@ -159,7 +159,7 @@ TEST_F(MaterialStoreTest, LoadKeepsWhatWasReadBeforeAFault)
     };
     for (const Case& c : cases) {
         putStored(QString::fromUtf8(c.text));
-        MaterialStore fresh;
+        MaterialStore fresh{nullptr};
         QSignalSpy changed(&fresh, &MaterialStore::changed);
         fresh.load(platform::SettingsPreferences::openFile(iniPath()));
         EXPECT_EQ(changed.count(), 1) << c.text;
@@ -204,7 +204,7 @@ TEST_F(MaterialStoreTest, AValueThatIsNotTextIsKeptBeforeItIsReplaced)
         ASSERT_TRUE(original.isValid()) << line;
         ASSERT_NE(original.typeId(), QMetaType::QString) << line;
 
-        MaterialStore fresh;
+        MaterialStore fresh{nullptr};
         fresh.load(platform::SettingsPreferences::openFile(iniPath()));
         EXPECT_TRUE(fresh.custom().empty()) << line;
         fresh.addCustom(QStringLiteral("Zinc alloy"), 6.6);

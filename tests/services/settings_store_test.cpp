@@ -39,7 +39,7 @@ protected:
 
 TEST_F(SettingsStoreTest, DefaultsWithNothingStored)
 {
-    SettingsStore store;
+    SettingsStore store{nullptr};
     int notified = 0;
     QObject::connect(&store, &SettingsStore::changed, [&] { ++notified; });
     loadInto(store);
@@ -80,7 +80,7 @@ TEST_F(SettingsStoreTest, StoredValuesAreRepairedOnLoad)
     for (const Case& c : cases) {
         QFile::remove(path);
         writeRaw({{c.key, c.stored}});
-        SettingsStore store;
+        SettingsStore store{nullptr};
         loadInto(store);
         EXPECT_TRUE(c.check(store)) << c.key << " = " << c.stored.toString().toStdString();
     }
@@ -88,7 +88,7 @@ TEST_F(SettingsStoreTest, StoredValuesAreRepairedOnLoad)
 
 TEST_F(SettingsStoreTest, SettersNormaliseWriteThroughAndSurviveARestart)
 {
-    SettingsStore store;
+    SettingsStore store{nullptr};
     loadInto(store);
     const QStringList before = store.shapeOrder();
     store.setThemeMode(ThemeSetting::dark);
@@ -104,7 +104,7 @@ TEST_F(SettingsStoreTest, SettersNormaliseWriteThroughAndSurviveARestart)
     EXPECT_EQ(readRaw("defaultUnit").toString(), "ft");
     EXPECT_EQ(before, QStringList()) << "a copy handed out earlier does not change";
 
-    SettingsStore restarted;
+    SettingsStore restarted{nullptr};
     loadInto(restarted);
     EXPECT_EQ(restarted.themeMode(), ThemeSetting::dark);
     EXPECT_EQ(restarted.currency(), "EUR");
@@ -122,7 +122,7 @@ TEST_F(SettingsStoreTest, SettersNormaliseWriteThroughAndSurviveARestart)
 
 TEST_F(SettingsStoreTest, ObserversRunInRegistrationOrderAfterTheWrite)
 {
-    SettingsStore store;
+    SettingsStore store{nullptr};
     loadInto(store);
     QStringList calls;
     QObject::connect(&store, &SettingsStore::changed, [&] {
@@ -140,7 +140,7 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheValueAndStillNotifies)
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    SettingsStore store;
+    SettingsStore store{nullptr};
     store.load(platform::SettingsPreferences::openFile(dir.filePath(QStringLiteral("blocker/prefs.ini"))));
     int notified = 0;
     QObject::connect(&store, &SettingsStore::changed, [&] { ++notified; });
@@ -157,7 +157,7 @@ TEST_F(SettingsStoreTest, AFileWithABrokenLineIsRewrittenWithoutAFalseFailure)
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[General]\ncurrency=EUR\n[broken\nx=1\n");
     }
-    SettingsStore store;
+    SettingsStore store{nullptr};
     loadInto(store);
     EXPECT_EQ(store.currency(), "EUR");
     QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
@@ -171,7 +171,7 @@ TEST_F(SettingsStoreTest, AFileWithABrokenLineIsRewrittenWithoutAFalseFailure)
 // A setting that cannot be written is told once in words; the value stays in use.
 TEST_F(SettingsStoreTest, AFailedWriteIsToldOnceWithTheReason)
 {
-    SettingsStore store;
+    SettingsStore store{nullptr};
     loadInto(store);
     store.setCurrency(QStringLiteral("EUR"));
     QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
@@ -189,7 +189,7 @@ TEST_F(SettingsStoreTest, AFailedWriteIsToldOnceWithTheReason)
 
 TEST_F(SettingsStoreTest, FmtFollowsTheDecimalsSetting)
 {
-    SettingsStore store;
+    SettingsStore store{nullptr};
     loadInto(store);
     EXPECT_EQ(store.fmt(2.46615), "2.466");
     store.setDecimals(1);

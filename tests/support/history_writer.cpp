@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments();
     if (args.size() != 4)
         return 2;
-    velmora::HistoryStore store;
+    velmora::HistoryStore store{nullptr};
     store.load(args[1]);
     const qint64 first = args[2].toLongLong();
     for (qint64 id = first; id < first + args[3].toLongLong(); ++id) {

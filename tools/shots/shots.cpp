@@ -126,6 +126,41 @@ int main(int argc, char* argv[])
                 return;
             if (what == QLatin1String("history") || what == QLatin1String("settings")) {
                 QMetaObject::invokeMethod(home, what == QLatin1String("history") ? "openHistory" : "openSettings");
+            } else if (what == QLatin1String("history:filled")) {
+                // Four records: priced, unpriced, a long material name, a shape this version does not know.
+                const auto record = [](std::int64_t id, const char* shape, const char* name, const char* material,
+                                       double kg, double price) {
+                    velmora::HistoryEntry e;
+                    e.id = id;
+                    e.date = "2024-03-05T14:07:09.000";
+                    e.shapeId = shape;
+                    e.shapeName = name;
+                    e.materialName = material;
+                    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+                    e.pieces = 2;
+                    e.result.totalKg = kg;
+                    e.result.totalPrice = price;
+                    return e;
+                };
+                auto& store = velmora::HistoryStore::instance();
+                store.add(record(4, "octagon", "Octagon Bar", "Steel", 3.2, 0));
+                store.add(record(3, "flatBar", "Flat Bar",
+                                 "Phosphor Bronze CuSn8 \u2014 annealed cold-drawn bar stock", 23.55, 0));
+                store.add(record(2, "roundTube", "Round Tube", "Stainless 304", 12.5, 61.7));
+                store.add(record(1, "beam", "Beam (I/H)", "Steel", 1512.25, 4914.81));
+                QMetaObject::invokeMethod(home, "openHistory");
+            } else if (what == QLatin1String("about") || what == QLatin1String("licences")) {
+                QMetaObject::invokeMethod(home, "openSettings");
+                QTimer::singleShot(400, [window, what] {
+                    if (QQuickItem* row = findItem(window->contentItem(), QStringLiteral("aboutRow")))
+                        QMetaObject::invokeMethod(row, "clicked");
+                    if (what == QLatin1String("licences")) {
+                        QTimer::singleShot(300, [window] {
+                            if (auto* button = window->findChild<QObject*>(QStringLiteral("licencesButton")))
+                                QMetaObject::invokeMethod(button, "clicked");
+                        });
+                    }
+                });
             } else if (what.startsWith(QLatin1String("drag:"))) {
                 // Holds a row's handle mid-drag, two and a half rows down, to look at the drop line.
                 QQuickItem* handle = findItem(window->contentItem(), QStringLiteral("dragHandle_") + what.mid(5));

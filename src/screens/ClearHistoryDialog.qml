@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import Velmora
+
+// Asks before the whole history goes. Only "Clear" answers yes; "Cancel", Escape or a click outside
+// change nothing.
+Dialog {
+    id: dialog
+    signal confirmed()
+
+    title: "Clear history"
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(380, (parent ? parent.width : 380) - 32)
+    padding: 24
+    topPadding: 4
+
+    // Cancel has the focus: Enter alone never deletes everything.
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+
+    background: Rectangle {
+        radius: 16
+        color: AppState.card
+        layer.enabled: true
+        layer.effect: ElevationEffect { elevation: 12 }
+    }
+    header: Label {
+        text: dialog.title
+        padding: 24
+        bottomPadding: 8
+        font.pixelSize: 20
+        font.weight: 600
+        color: AppState.text
+        Accessible.role: Accessible.Heading
+    }
+
+    Label {
+        width: parent.width
+        text: "Delete all saved calculations?"
+        color: AppState.textSecondary
+        font.pixelSize: 15
+        wrapMode: Text.Wrap
+    }
+
+    footer: Item {
+        implicitHeight: 68
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Button {
+                id: cancelButton
+                objectName: "cancelClearButton"
+                text: "Cancel"
+                flat: true
+                font.capitalization: Font.MixedCase
+                Material.foreground: AppState.emphasisText
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: dialog.close()
+            }
+            FilledButton {
+                objectName: "confirmClearButton"
+                text: "Clear"
+                implicitHeight: 40
+                font.capitalization: Font.MixedCase
+                onClicked: {
+                    dialog.close()
+                    dialog.confirmed()
+                }
+            }
+        }
+    }
+}

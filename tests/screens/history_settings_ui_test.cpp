@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app_startup.h"
+#include "platform/preferences.h"
+#include "services/history_store.h"
+#include "services/material_store.h"
+#include "services/settings_store.h"
+#include "services/update_service.h"
+
+using namespace velmora;
+
+// The history and settings screens in the real window, driven with the mouse and the keyboard.
+namespace {
+
+HistoryEntry record(std::int64_t id, const char* shapeId = "flatBar")
+{
+    HistoryEntry e;
+    e.id = id;
+    e.date = "2024-03-05T14:07:09.000";
+    e.shapeId = shapeId;
+    e.shapeName = "Flat Bar";
+    e.materialName = "Steel";
+    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    e.mode = "byLength";
+    e.length = DimValue{6, "m"};
+    e.pieces = 1;
+    e.result.totalKg = 11.775;
+    return e;
+}
+
+class ScreensUiTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString prefs = dir.filePath(QStringLiteral("prefs.ini"));
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+
+    void start(std::vector<HistoryEntry> saved = {})
+    {
+        loadStores({[&] { return platform::SettingsPreferences::openFile(prefs); }, dir.path()});
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+            HistoryStore::instance().add(*it);
+        window = openWindow(engine);
+        ASSERT_NE(window, nullptr);
+        window->resize(480, 900);
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void openFromHome(const char* signal, const char* screenName)
+    {
+        QMetaObject::invokeMethod(find("homeScreen"), signal);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return current() == screenName && !busy(); }, 5000));
+    }
+
+    QQuickItem* find(const QString& name) const { return findIn(window->contentItem(), name); }
+    QQuickItem* find(const char* name) const { return find(QString::fromLatin1(name)); }
+    static QQuickItem* findIn(QQuickItem* item, const QString& name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QObject* popupChild(const char* name) const { return window->findChild<QObject*>(QString::fromLatin1(name)); }
+    QString current() const
+    {
+        auto* item = find("screenStack")->property("currentItem").value<QQuickItem*>();
+        return item ? item->objectName() : QString();
+    }
+    bool busy() const { return find("screenStack")->property("busy").toBool(); }
+    int depth() const { return find("screenStack")->property("depth").toInt(); }
+    QPoint centreOf(QQuickItem* item) const
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    void click(QQuickItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item));
+    }
+};
+
+} // namespace
+
+TEST_F(ScreensUiTest, AnEmptyHistorySaysSoAndCannotBeCleared)
+{
+    start();
+    openFromHome("openHistory", "historyScreen");
+    EXPECT_TRUE(find("emptyText")->isVisible());
+    EXPECT_EQ(find("emptyText")->property("text").toString(),
+              "No saved calculations yet.\nPress the save button after CALCULATE.");
+    EXPECT_FALSE(find("clearAllButton")->isEnabled());
+}
+
+// A mouse drag toward the start edge deletes the card at once; the last one leaves the empty text.
+TEST_F(ScreensUiTest, ASwipeWithTheMouseDeletesACard)
+{
+    start({record(2), record(1)});
+    openFromHome("openHistory", "historyScreen");
+    auto* card = find("historyCard_0");
+    ASSERT_NE(card, nullptr);
+    const QPoint from = centreOf(card) + QPoint(120, 0);
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int dx = 10; dx <= 400; dx += 20)
+        QTest::mouseMove(window, from - QPoint(dx, 0), 10);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(400, 0), 10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return HistoryStore::instance().entries().size() == 1; }, 3000));
+    EXPECT_EQ(HistoryStore::instance().entries().front().id, 1);
+    EXPECT_EQ(current(), "historyScreen") << "a swipe opens nothing";
+}
+
+// Tab reaches the list, the arrows move, Delete deletes the focused card and Enter opens one in
+// place of the history: going back returns to where the history was opened.
+TEST_F(ScreensUiTest, TheKeyboardDeletesAndOpensCards)
+{
+    start({record(3), record(2), record(1)});
+    openFromHome("openHistory", "historyScreen");
+    auto* list = find("historyList");
+    for (int i = 0; i < 4 && !list->hasActiveFocus(); ++i)
+        QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([] { return HistoryStore::instance().entries().size() == 2; }, 3000));
+    EXPECT_EQ(HistoryStore::instance().entries()[1].id, 1) << "the second card went";
+
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == "calculatorScreen" && !busy(); }, 5000));
+    EXPECT_EQ(depth(), 2) << "the calculator took the history's place";
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == "homeScreen"; }, 5000));
+}
+
+TEST_F(ScreensUiTest, ClearAllAsksFirst)
+{
+    start({record(2), record(1)});
+    openFromHome("openHistory", "historyScreen");
+    click(find("clearAllButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupChild("cancelClearButton") != nullptr; }, 2000));
+    QMetaObject::invokeMethod(popupChild("cancelClearButton"), "clicked");
+    QTest::qWait(300);
+    EXPECT_EQ(HistoryStore::instance().entries().size(), 2u);
+
+    click(find("clearAllButton"));
+    QTest::qWait(300);
+    QTest::keyClick(window, Qt::Key_Escape);  // closes the dialog, not the screen
+    QTest::qWait(300);
+    EXPECT_EQ(current(), "historyScreen");
+    EXPECT_EQ(HistoryStore::instance().entries().size(), 2u);
+
+    click(find("clearAllButton"));
+    QTest::qWait(300);
+    QMetaObject::invokeMethod(popupChild("confirmClearButton"), "clicked");
+    ASSERT_TRUE(QTest::qWaitFor([] { return HistoryStore::instance().entries().empty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("emptyText")->isVisible(); }, 2000));
+    EXPECT_FALSE(find("clearAllButton")->isEnabled());
+}
+
+TEST_F(ScreensUiTest, SettingsChangeTheStoresAtOnce)
+{
+    start();
+    MaterialStore::instance().addCustom(QStringLiteral("Bronze"), 8.8);
+    openFromHome("openSettings", "settingsScreen");
+
+    click(find("theme_dark"));
+    EXPECT_EQ(SettingsStore::instance().themeMode(), ThemeSetting::dark);
+    EXPECT_EQ(QSettings(prefs, QSettings::IniFormat).value("themeMode").toString(), "dark");
+
+    // Every keystroke is stored; an emptied field stays empty while the store keeps SAR.
+    auto* currency = find("currencyField");
+    currency->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    EXPECT_EQ(currency->property("text").toString(), "");
+    EXPECT_EQ(SettingsStore::instance().currency(), "SAR");
+    for (const char* key : {"E", "U"})
+        QTest::keyClick(window, key[0]);
+    EXPECT_EQ(SettingsStore::instance().currency(), "EU");
+    QTest::keyClick(window, 'R');
+    EXPECT_EQ(SettingsStore::instance().currency(), "EUR");
+
+    QMetaObject::invokeMethod(find("decimalsBox"), "activated", Q_ARG(int, 1));
+    EXPECT_EQ(SettingsStore::instance().decimals(), 2);
+    QMetaObject::invokeMethod(find("defaultUnitBox"), "activated", Q_ARG(int, 3));
+    EXPECT_EQ(SettingsStore::instance().defaultUnit(), Unit::inch);
+
+    // Deleting the last material shows the one-line text instead.
+    ASSERT_NE(find("deleteMaterial_Bronze"), nullptr);
+    EXPECT_FALSE(find("noMaterialsRow")->isVisible());
+    click(find("deleteMaterial_Bronze"));
+    EXPECT_TRUE(MaterialStore::instance().custom().empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("noMaterialsRow")->isVisible(); }, 2000));
+}
+
+TEST_F(ScreensUiTest, TheVersionTheUpdateCheckAndTheAboutDialog)
+{
+    start();
+    openFromHome("openSettings", "settingsScreen");
+    auto* updates = find("checkUpdatesRow");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updates->property("subtitle").toString().startsWith("Version "); }, 2000));
+    EXPECT_EQ(updates->property("subtitle").toString(), "Version 1.0.0 (1)");
+    const int checks = UpdateService::checksStarted();
+    click(updates);
+    EXPECT_EQ(UpdateService::checksStarted(), checks + 1);
+
+    click(find("aboutRow"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupChild("licencesButton") != nullptr; }, 2000));
+    QObject* about = popupChild("licencesButton")->parent();
+    while (about && !about->inherits("QQuickDialog"))
+        about = about->parent();
+    ASSERT_NE(about, nullptr);
+    const QVariantList libraries = about->property("libraries").toList();
+    QStringList names;
+    bool lgpl = false, mit = false, apache = false;
+    for (const QVariant& v : libraries) {
+        const QVariantMap library = v.toMap();
+        names << library["name"].toString();
+        const QString text = library["text"].toString();
+        lgpl = lgpl || text.contains("GNU LESSER GENERAL PUBLIC LICENSE");
+        mit = mit || (library["licence"] == "MIT" && text.contains("Permission is hereby granted, free of charge"));
+        apache = apache || text.contains("Apache License");
+    }
+    EXPECT_TRUE(names.filter("Qt").size() == 2 && names.filter("nlohmann").size() == 1) << names.join('|').toStdString();
+    EXPECT_TRUE(lgpl && mit && apache) << "the real licence texts, not names";
+}
