@@ -303,7 +303,7 @@ TEST_F(AppShellTest, ArrowKeysKeepTheCurrentRowInView)
     const auto rowRect = [&] { return current->mapRectToScene(QRectF(0, 0, current->width(), current->height())); };
     const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
     // In view within a few frames; scrolling there at the views' default pace took over a second.
-    QTest::qWaitFor([&] { return rowRect().bottom() <= shown.bottom() + 0.5; }, 400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowRect().bottom() <= shown.bottom() + 0.5; }, 400));
     const QRectF row = rowRect();
     EXPECT_GE(row.top(), shown.top() - 0.5);
     EXPECT_LE(row.bottom(), shown.bottom() + 0.5);
