@@ -210,7 +210,7 @@ TEST_F(ScreensUiTest, TheVersionTheUpdateCheckAndTheAboutDialog)
     openFromHome("openSettings", "settingsScreen");
     auto* updates = find("checkUpdatesRow");
     ASSERT_TRUE(QTest::qWaitFor([&] { return updates->property("subtitle").toString().startsWith("Version "); }, 2000));
-    EXPECT_EQ(updates->property("subtitle").toString(), "Version 1.0.0 (1)");
+    EXPECT_EQ(updates->property("subtitle").toString(), "Version " VELMORA_TEST_VERSION_NAME " (" VELMORA_TEST_BUILD_NUMBER ")");
     const int checks = UpdateService::checksStarted();
     click(updates);
     EXPECT_EQ(UpdateService::checksStarted(), checks + 1);
