@@ -7,6 +7,8 @@ import Velmora
 Page {
     id: screen
     objectName: "calculatorScreen"
+    // A screen under another one is not read out.
+    Accessible.ignored: !visible
     property string shapeId
     property var entry
     title: calc.shapeName

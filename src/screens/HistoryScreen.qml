@@ -7,6 +7,8 @@ import Velmora
 Page {
     id: screen
     objectName: "historyScreen"
+    // A screen under another one is not read out.
+    Accessible.ignored: !visible
     title: "History"
     background: Rectangle { color: AppState.background }
 
@@ -65,7 +67,7 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         Accessible.name: "Saved calculations"
         Accessible.role: Accessible.List
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
 
         Keys.onReturnPressed: historyModel.open(currentIndex)
         Keys.onEnterPressed: historyModel.open(currentIndex)

@@ -6,6 +6,8 @@ import Velmora
 Page {
     id: screen
     objectName: "homeScreen"
+    // A screen under another one is not read out.
+    Accessible.ignored: !visible
     title: "Velmora"
 
     signal openShape(string shapeId)

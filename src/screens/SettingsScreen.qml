@@ -8,6 +8,8 @@ import Velmora
 Page {
     id: screen
     objectName: "settingsScreen"
+    // A screen under another one is not read out.
+    Accessible.ignored: !visible
     title: "Settings"
     background: Rectangle { color: AppState.background }
 

@@ -26,6 +26,7 @@ Item {
         padding: 8
         contentItem: Item {}
         Accessible.name: cell.name
+        Accessible.ignored: !visible
         onClicked: {
             cell.view.currentIndex = cell.index
             cell.home.open(cell.index)
@@ -58,6 +59,7 @@ Item {
             iconSize: 40
         }
         Label {
+            Accessible.ignored: !visible
             anchors.top: tile.bottom
             anchors.topMargin: 8
             anchors.horizontalCenter: parent.horizontalCenter

@@ -32,6 +32,7 @@ GridView {
     model: home ? home.shapes : null
     boundsBehavior: Flickable.StopAtBounds
     Accessible.name: "Shapes"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.List
     leftMargin: pad
     // The view keeps its first contentX when the margin changes with the width: hold it to the
@@ -48,7 +49,7 @@ GridView {
     // The arrow keys bring the new card into view at once.
     highlightMoveDuration: 0
 
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
 
     Keys.onReturnPressed: home.open(currentIndex)
     Keys.onEnterPressed: home.open(currentIndex)

@@ -44,6 +44,7 @@ Item {
             border.color: AppState.focusOutline
             Accessible.name: row.name
             Accessible.role: Accessible.ListItem
+            Accessible.ignored: !visible  // the page under another screen is not read out
             Accessible.onPressAction: row.home.open(row.index)
             // Lifted while dragged: a shadow sets it above the rows it passes.
             layer.enabled: row.dragging
@@ -87,6 +88,7 @@ Item {
                 anchors.right: handle.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.name
+                Accessible.ignored: !visible
                 color: AppState.text
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
@@ -102,6 +104,7 @@ Item {
                 // Read out as text: AT-SPI has no grip role, and a screen reader may skip an unknown one.
                 Accessible.role: Accessible.StaticText
                 Accessible.name: row.handleTip
+                Accessible.ignored: !visible
 
                 // The handle's two bars as plain rectangles: no painted texture for every row.
                 Rectangle {

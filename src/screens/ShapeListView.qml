@@ -24,9 +24,10 @@ ListView {
     // Rows beyond the window are made when scrolled to, not before the first frame.
     cacheBuffer: 0
     Accessible.name: "Shapes"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.List
 
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
 
     moveDisplaced: settling ? null : keyMove
     // The arrow keys bring the new row into view at once.

@@ -41,6 +41,7 @@ Rectangle {
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft
         Accessible.role: Accessible.Heading
+        Accessible.ignored: !visible
     }
 
     Row {

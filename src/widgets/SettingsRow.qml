@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Velmora
 
 // A row of the settings list: an optional icon, a title with an optional line below it, and a
-// control at the right end. A row with `clickable` set acts as a button (click, Enter, Space).
-ItemDelegate {
+// control at the right end. A row with `clickable` set acts as a button (click, Enter, Space); any
+// other row is only its parts to a screen reader (the label and the control named after it).
+T.AbstractButton {
     id: row
     property string iconName
     property string subtitle
@@ -19,8 +21,7 @@ ItemDelegate {
     leftPadding: 20
     rightPadding: 16
     Accessible.name: subtitle.length > 0 ? text + ", " + subtitle : text
-    Accessible.role: clickable ? Accessible.Button : Accessible.StaticText
-    Accessible.ignored: !visible
+    Accessible.ignored: !visible || !clickable
     Keys.onReturnPressed: if (clickable) clicked()
     Keys.onEnterPressed: if (clickable) clicked()
 
@@ -72,6 +73,7 @@ ItemDelegate {
             Label {
                 width: parent.width
                 visible: row.subtitle.length > 0
+                Accessible.ignored: !visible
                 text: row.subtitle
                 color: AppState.textSecondary
                 font.pixelSize: 13
