@@ -126,7 +126,7 @@ int main(int argc, char* argv[])
                 return;
             if (what == QLatin1String("history") || what == QLatin1String("settings")) {
                 QMetaObject::invokeMethod(home, what == QLatin1String("history") ? "openHistory" : "openSettings");
-            } else if (what == QLatin1String("history:filled")) {
+            } else if (what == QLatin1String("history:filled") || what == QLatin1String("history:filled:swipe")) {
                 // Four records: priced, unpriced, a long material name, a shape this version does not know.
                 const auto record = [](std::int64_t id, const char* shape, const char* name, const char* material,
                                        double kg, double price) {
@@ -149,6 +149,18 @@ int main(int argc, char* argv[])
                 store.add(record(2, "roundTube", "Round Tube", "Stainless 304", 12.5, 61.7));
                 store.add(record(1, "beam", "Beam (I/H)", "Steel", 1512.25, 4914.81));
                 QMetaObject::invokeMethod(home, "openHistory");
+                if (what.endsWith(QLatin1String(":swipe"))) {
+                    // Holds the second card half swiped, to look at what lies under it.
+                    QTimer::singleShot(500, [window] {
+                        QQuickItem* card = findItem(window->contentItem(), QStringLiteral("historyCard_1"));
+                        if (!card)
+                            return;
+                        const QPoint from = card->mapToScene(QPointF(card->width() - 40, card->height() / 2)).toPoint();
+                        QTest::mousePress(window, Qt::LeftButton, {}, from);
+                        for (int dx = 10; dx <= 180; dx += 10)
+                            QTest::mouseMove(window, from - QPoint(dx, 0), 10);
+                    });
+                }
             } else if (what == QLatin1String("about") || what == QLatin1String("licences")) {
                 QMetaObject::invokeMethod(home, "openSettings");
                 QTimer::singleShot(400, [window, what] {
