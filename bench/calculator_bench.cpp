@@ -18,21 +18,13 @@
 #include "app_startup.h"
 #include "platform/preferences.h"
 #include "screens/calculator_screen.h"
+#include "support/quick_items.h"
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* item, const QString& name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using velmora::test::findItem;
 
 double median(std::vector<double> values)
 {

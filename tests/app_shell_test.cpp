@@ -22,6 +22,7 @@
 #include "services/material_store.h"
 #include "services/settings_store.h"
 #include "services/update_service.h"
+#include "support/quick_items.h"
 #include "velmora_app_state.h"
 
 using namespace velmora;
@@ -55,18 +56,7 @@ protected:
         ASSERT_TRUE(frames.wait(5000));
     }
 
-    // Walks the visual tree: items made by views and the StackView have no QObject parent.
-    QQuickItem* find(const char* name) const { return findIn(window->contentItem(), QString::fromLatin1(name)); }
-    static QQuickItem* findIn(QQuickItem* item, const QString& name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    QQuickItem* find(const char* name) const { return test::findItem(window->contentItem(), QString::fromLatin1(name)); }
 
     QQuickItem* currentScreen() const
     {
@@ -76,10 +66,7 @@ protected:
 
     QRgb pixel(QPoint at) const { return window->grabWindow().pixel(at); }
 
-    QPoint centreOf(QQuickItem* item) const
-    {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
+    static QPoint centreOf(QQuickItem* item) { return test::centreOf(item); }
 
     // The accessible names of everything a screen reader can reach under the window.
     QStringList accessibleNames() const

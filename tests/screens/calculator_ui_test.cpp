@@ -16,6 +16,7 @@
 #include "screens/calculator_screen.h"
 #include "services/history_store.h"
 #include "services/material_store.h"
+#include "support/quick_items.h"
 
 using namespace velmora;
 
@@ -47,18 +48,8 @@ protected:
             << "the push transition ends";
     }
 
-    QQuickItem* find(const QString& name) const { return findIn(window->contentItem(), name); }
+    QQuickItem* find(const QString& name) const { return test::findItem(window->contentItem(), name); }
     QQuickItem* find(const char* name) const { return find(QString::fromLatin1(name)); }
-    static QQuickItem* findIn(QQuickItem* item, const QString& name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     static bool isShown(QQuickItem* item) { return item && item->isVisible() && item->opacity() > 0; }
 
     CalculatorScreenState* state() const

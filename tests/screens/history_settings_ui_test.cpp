@@ -15,6 +15,7 @@
 #include "services/material_store.h"
 #include "services/settings_store.h"
 #include "services/update_service.h"
+#include "support/quick_items.h"
 
 using namespace velmora;
 
@@ -61,18 +62,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return current() == screenName && !busy(); }, 5000));
     }
 
-    QQuickItem* find(const QString& name) const { return findIn(window->contentItem(), name); }
-    QQuickItem* find(const char* name) const { return find(QString::fromLatin1(name)); }
-    static QQuickItem* findIn(QQuickItem* item, const QString& name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    QQuickItem* find(const char* name) const { return test::findItem(window->contentItem(), QString::fromLatin1(name)); }
     QObject* popupChild(const char* name) const { return window->findChild<QObject*>(QString::fromLatin1(name)); }
     QString current() const
     {
@@ -81,10 +71,7 @@ protected:
     }
     bool busy() const { return find("screenStack")->property("busy").toBool(); }
     int depth() const { return find("screenStack")->property("depth").toInt(); }
-    QPoint centreOf(QQuickItem* item) const
-    {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
+    static QPoint centreOf(QQuickItem* item) { return test::centreOf(item); }
     void click(QQuickItem* item)
     {
         ASSERT_NE(item, nullptr);

@@ -10,14 +10,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
 #include "platform/file_io.h"
 #include "platform/snack_host.h"
 #include "services/history_store.h"
+#include "support/file_size_limit.h"
 #include "support/test_env.h"
 
 using namespace velmora;
@@ -411,15 +410,10 @@ TEST_F(HistoryStoreTest, AnInterruptedWriteLeavesTheOldFileWhole)
 
     HistoryEntry big = entry(2);
     big.materialName = std::string(64 * 1024, 'x');
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = static_cast<rlim_t>(before.size() + 4096);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    store.add(big);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        velmora::test::FileSizeLimit limit(static_cast<rlim_t>(before.size() + 4096));
+        store.add(big);
+    }
 
     EXPECT_EQ(fileBytes(), before);
     EXPECT_EQ(ids(store.entries()), (std::vector<std::int64_t>{2, 1}));
@@ -439,16 +433,11 @@ TEST_F(HistoryStoreTest, AFailedSaveIsToldOnceAndCaughtUpLater)
 
     HistoryEntry big = entry(2);
     big.materialName = std::string(64 * 1024, 'x');
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 8192;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    store.add(big);
-    store.add(entry(3));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        velmora::test::FileSizeLimit limit(8192);
+        store.add(big);
+        store.add(entry(3));
+    }
 
     ASSERT_EQ(snacks.count(), 1);
     EXPECT_EQ(SnackHost::instance().text(), "Could not save the history: the file is too large");

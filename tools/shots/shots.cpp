@@ -17,6 +17,7 @@
 #include "app_startup.h"
 #include "platform/preferences.h"
 #include "screens/calculator_screen.h"
+#include "support/quick_items.h"
 #include "services/history_store.h"
 #include "services/settings_store.h"
 #include "velmora_app_state.h"
@@ -25,17 +26,7 @@ Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
 namespace {
 
-// Screens live in the StackView without a QObject parent: walk the visual tree.
-QQuickItem* findItem(QQuickItem* item, const QString& name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using velmora::test::findItem;
 
 // Fills the calculator as a user would and runs the scenario: "result", "weight", "error",
 // "longname", "dialog", "savefail" (a result saved to a history that cannot be written) or "empty".
