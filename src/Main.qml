@@ -103,7 +103,10 @@ ApplicationWindow {
             fadeOut.restart()
         }
     }
-    Component.onCompleted: AppState.animateChanges = true
+    Component.onCompleted: {
+        AppState.animateChanges = true
+        AppState.setKeyboardNavigation(false)  // a new window starts without focus rings
+    }
     // Without a window there is nothing to fade: a later window starts in the right theme.
     Component.onDestruction: AppState.animateChanges = false
 }

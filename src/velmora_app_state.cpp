@@ -104,6 +104,16 @@ void VelmoraAppState::commitTheme()
     emit themeChanged();
 }
 
+void VelmoraAppState::setAnimateChanges(bool on)
+{
+    if (m_animate == on)
+        return;
+    m_animate = on;
+    if (!on)
+        commitTheme();
+    emit animateChangesChanged();
+}
+
 void VelmoraAppState::setKeyboardNavigation(bool on)
 {
     if (m_keyboardNavigation == on)

@@ -30,7 +30,7 @@ class VelmoraAppState : public QObject {
     QML_NAMED_ELEMENT(AppState)
     QML_SINGLETON
     Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
-    Q_PROPERTY(bool animateChanges MEMBER m_animate NOTIFY animateChangesChanged)
+    Q_PROPERTY(bool animateChanges READ animateChanges WRITE setAnimateChanges NOTIFY animateChangesChanged)
     // True after a navigation key, false after a mouse press or touch: focus rings show only while
     // the user moves by keyboard, as desktops do.
     Q_PROPERTY(bool keyboardNavigation READ keyboardNavigation NOTIFY keyboardNavigationChanged)
@@ -72,7 +72,10 @@ public:
     const Theme& theme() const { return m_dark ? ThemeManager::dark() : ThemeManager::light(); }
     bool dark() const { return m_dark; }
     bool keyboardNavigation() const { return m_keyboardNavigation; }
-    void setKeyboardNavigation(bool on);
+    bool animateChanges() const { return m_animate; }
+    // Off: theme changes apply at once; one still waiting for its fade is applied now.
+    void setAnimateChanges(bool on);
+    Q_INVOKABLE void setKeyboardNavigation(bool on);
     QColor primary() const { return theme().primary; }
     QColor surface() const { return theme().surface; }
     QColor background() const { return theme().background; }

@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +23,9 @@ class PortalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // No window here: theme changes apply at once, with the default palette behind "system".
+        VelmoraAppState::instance().setProperty("animateChanges", false);
+        QGuiApplication::setPalette(QPalette());
         daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
         ASSERT_TRUE(daemon.waitForStarted(5000));
         ASSERT_TRUE(daemon.waitForReadyRead(5000));
