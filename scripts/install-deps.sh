@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build
+  g++ cmake ninja-build pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates
   qml6-module-qtquick-controls
-  nlohmann-json3-dev
+  nlohmann-json3-dev libsodium-dev libzip-dev openssl
   fonts-dejavu-core
   xvfb xauth
   dbus-daemon
