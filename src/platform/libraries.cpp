@@ -8,7 +8,7 @@ const std::vector<Library>& libraries()
 {
     // The texts are copied at build time from the packages the program is built against.
     static const std::vector<Library> list = {
-        {QStringLiteral("Qt (Core, GUI, D-Bus)"), QStringLiteral(VELMORA_QT_VERSION), QStringLiteral("LGPL-3.0"),
+        {QStringLiteral("Qt (Core, GUI, D-Bus, Network, Concurrent)"), QStringLiteral(VELMORA_QT_VERSION), QStringLiteral("LGPL-3.0"),
          {QStringLiteral(":/licences/qtbase-copyright.txt"), QStringLiteral(":/licences/LGPL-3.txt"),
           QStringLiteral(":/licences/GPL-3.txt")}},
         {QStringLiteral("Qt (QML, Quick, Quick Controls)"), QStringLiteral(VELMORA_QT_VERSION),
@@ -17,6 +17,10 @@ const std::vector<Library>& libraries()
           QStringLiteral(":/licences/GPL-3.txt")}},
         {QStringLiteral("JSON for Modern C++ (nlohmann-json)"), QStringLiteral(VELMORA_JSON_VERSION),
          QStringLiteral("MIT"), {QStringLiteral(":/licences/nlohmann-json-copyright.txt")}},
+        {QStringLiteral("libzip"), QStringLiteral(VELMORA_LIBZIP_VERSION), QStringLiteral("BSD-3-Clause"),
+         {QStringLiteral(":/licences/libzip-copyright.txt")}},
+        {QStringLiteral("libsodium"), QStringLiteral(VELMORA_SODIUM_VERSION), QStringLiteral("ISC"),
+         {QStringLiteral(":/licences/libsodium-copyright.txt")}},
         {QStringLiteral("Material Design icons"), QString(), QStringLiteral("Apache-2.0"),
          {QStringLiteral(":/licences/Apache-2.0.txt")}},
     };

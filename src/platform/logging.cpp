@@ -1,3 +1,4 @@
 #include "platform/logging.h"
 
-Q_LOGGING_CATEGORY(lcVelmora, "velmora")
+// Debug lines are off unless asked for: QT_LOGGING_RULES="velmora.debug=true".
+Q_LOGGING_CATEGORY(lcVelmora, "velmora", QtInfoMsg)

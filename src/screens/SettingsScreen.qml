@@ -155,7 +155,7 @@ Page {
                     iconName: "system_update"
                     text: "Check for updates"
                     subtitle: settingsState.versionLine
-                    onClicked: settingsState.checkForUpdates()
+                    onClicked: settingsState.checkForUpdates(screen)
                 }
                 SettingsRow {
                     objectName: "aboutRow"

@@ -46,9 +46,9 @@ void SettingsScreenState::deleteMaterial(const QString& name)
     m_materials.deleteCustom(name);
 }
 
-void SettingsScreenState::checkForUpdates()
+void SettingsScreenState::checkForUpdates(QQuickItem* screen)
 {
-    UpdateService::check(true);
+    UpdateService::check(true, screen);
 }
 
 QVariantList SettingsScreenState::libraries() const

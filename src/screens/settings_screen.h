@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -30,7 +31,8 @@ public:
     QString versionLine() const;
 
     Q_INVOKABLE void deleteMaterial(const QString& name);
-    Q_INVOKABLE void checkForUpdates();
+    // `screen` is where the check's messages and dialogs appear.
+    Q_INVOKABLE void checkForUpdates(QQuickItem* screen = nullptr);
     // [{name, version, licence, text}] for the about dialog.
     Q_INVOKABLE QVariantList libraries() const;
 

@@ -1,40 +1,125 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSslCertificate>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+#include "services/update_feed.h"
 
 class QQmlEngine;
 class QJSEngine;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QFile;
 
 namespace velmora {
 
-// Reaches the window's screen stack from anywhere (navigatorKey) and runs the update check.
+// Looks for a newer build in the version feed, asks the user, downloads, verifies and installs it.
+// The program has one service (instance()); it reaches the UI only through the window's screen stack
+// (navigatorKey), whose current screen opens its dialogs, and through the snack host.
 class UpdateService : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QQuickItem* navigatorKey READ navigatorKey WRITE setNavigatorKey NOTIFY navigatorKeyChanged)
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
 
 public:
+    // Everything the service takes from the build and the platform. Tests replace it through
+    // setConfigForTesting: a local feed, their own certificate and key, short limits, temporary folders.
+    struct Config {
+        QString feedUrl;                          // https address holding version.json
+        QByteArray publicKey;                     // 32 raw bytes; empty accepts no package
+        QList<QSslCertificate> trustedCertificates;  // added to the system's authorities
+        QString platformKey;                      // "windows" or "linux"
+        QString exeName;                          // "velmora.exe" or "velmora"
+        QString versionName;
+        QString buildNumber;
+        QString tempFolder;                       // holds the working folder "velmora_update"
+        QString installFolder;                    // the running program's folder
+        int feedTimeoutMs = 10000;                // the whole feed answer
+        int stallTimeoutMs = 30000;               // a download that receives nothing this long fails
+        qint64 maxFeedBytes = 1 << 20;
+        qint64 maxPackageBytes = qint64(512) << 20;
+        qint64 maxUnpackedEntries = 20000;
+        qint64 maxUnpackedBytes = qint64(2) << 30;
+        // Hands over to the install script; false when it could not be started.
+        std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
+        std::function<void()> quit;               // ends the program with exit code 0
+    };
+    static Config defaultConfig();
+
+    explicit UpdateService(QObject* parent);
+    ~UpdateService() override;
+
     static UpdateService& instance();
     static UpdateService* create(QQmlEngine*, QJSEngine*);
 
     QQuickItem* navigatorKey() const { return m_navigator; }
     void setNavigatorKey(QQuickItem* stack);
 
-    // Checks the version feed. The silent start-up check passes manual = false.
-    static void check(bool manual);
+    // The program's check: manual when the user asked; `context` is the asking screen.
+    static void check(bool manual, QQuickItem* context = nullptr);
+    // The same on this service (tests run their own).
+    Q_INVOKABLE void runCheck(bool manual, QQuickItem* context = nullptr);
+
+    bool checking() const { return m_checking; }
+    double progress() const { return m_progress; }
     static int checksStarted() { return s_checksStarted; }
+
+    void setConfigForTesting(Config config);
+    const Config& config() const { return m_config; }
+
+    // The screen dialogs open in: the screen stack's current screen, else the last asking screen.
+    QQuickItem* ctx() const;
 
 signals:
     void navigatorKeyChanged();
+    void checkingChanged();
+    void progressChanged();
+    void checkFinished();     // a check ended without a hand-over
+    void handedOver();        // the install script runs; the program is ending
+
+private slots:
+    void onPromptAnswered(bool yes);
 
 private:
-    UpdateService() = default;
+    friend struct UpdateServiceShots;
 
+    void fetch(std::function<void(std::optional<UpdateInfo>)> done);
+    void onFeedFinished(QNetworkReply* reply, bool timedOut, std::function<void(std::optional<UpdateInfo>)> done);
+    void promptAndInstall(const UpdateInfo& info);
+    void installUpdate(const UpdateInfo& info);
+    void download(const QString& url, const QString& path, std::function<void(bool)> done);
+    void afterDownload(const UpdateInfo& info, const QString& work);
+    void finishInstall(const QString& work, const QString& sourceFolder);
+    void installFailed(const QString& description);
+    void unpackFailed(const QString& why);
+    void setProgress(double progress);
+    void openProgressDialog();
+    void closeDialog();
+    QObject* openDialog(const char* file, const QVariantMap& properties);
+    void snack(const QString& message);
+    void finish();
+    QNetworkAccessManager& network();
+
+    Config m_config;
     QPointer<QQuickItem> m_navigator;
+    QPointer<QQuickItem> m_savedContext;
+    bool m_checking = false;
+    double m_progress = 0;
+    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QObject> m_prompt;
+    QPointer<QObject> m_progressDialog;
+    std::optional<UpdateInfo> m_offer;
     static int s_checksStarted;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQuickStyle>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,6 +46,8 @@ int main(int argc, char* argv[])
     QStandardPaths::setTestModeEnabled(true);
 
     QGuiApplication app(argc, argv);
+    // Tests read the program's debug lines, which are off by default.
+    QLoggingCategory::setFilterRules(QStringLiteral("velmora.debug=true"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import Velmora
+
+// Shown while the package downloads. It cannot be closed by the user: the download ends it,
+// and a stalled one fails on its own.
+Dialog {
+    id: dialog
+    objectName: "updateProgressDialog"
+    property real progress: 0
+    property string progressText: "0 %"
+
+    title: "Downloading update"
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: parent
+    width: Math.min(360, (parent ? parent.width : 360) - 32)
+    padding: 24
+    topPadding: 4
+
+    background: Rectangle {
+        radius: 16
+        color: AppState.card
+        layer.enabled: true
+        layer.effect: ElevationEffect { elevation: 12 }
+    }
+    header: Label {
+        text: dialog.title
+        padding: 24
+        bottomPadding: 12
+        font.pixelSize: 20
+        font.weight: 600
+        color: AppState.text
+        Accessible.role: Accessible.Heading
+    }
+
+    contentItem: Column {
+        spacing: 12
+        ProgressBar {
+            objectName: "updateProgressBar"
+            width: parent.width
+            from: 0
+            to: 1
+            value: dialog.progress
+            indeterminate: dialog.progress === 0
+            Material.accent: AppState.focusOutline
+            Accessible.name: "Download progress"
+        }
+        Label {
+            objectName: "updateProgressText"
+            text: dialog.progressText
+            color: AppState.text
+            font.pixelSize: 15
+        }
+    }
+}
