@@ -43,6 +43,7 @@ Dialog {
         Accessible.role: Accessible.Heading
     }
 
+    // qmllint disable deferred-property-id
     contentItem: Flickable {
         id: notes
         objectName: "updateNotes"
@@ -67,6 +68,7 @@ Dialog {
         }
     }
 
+    // qmllint enable deferred-property-id
     footer: Item {
         implicitHeight: 68
         Row {

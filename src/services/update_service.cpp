@@ -139,6 +139,11 @@ void UpdateService::setNavigatorKey(QQuickItem* stack)
 void UpdateService::setConfigForTesting(Config config)
 {
     m_config = std::move(config);
+    // Connections and resumable TLS sessions were made under the old trust: start afresh.
+    if (m_network) {
+        m_network->deleteLater();
+        m_network = nullptr;
+    }
 }
 
 QNetworkAccessManager& UpdateService::network()

@@ -11,6 +11,7 @@
 
 #include "app_startup.h"
 #include "platform/preferences.h"
+#include "platform/snack_host.h"
 #include "services/history_store.h"
 #include "services/material_store.h"
 #include "services/settings_store.h"
@@ -201,6 +202,8 @@ TEST_F(ScreensUiTest, TheVersionTheUpdateCheckAndTheAboutDialog)
     const int checks = UpdateService::checksStarted();
     click(updates);
     EXPECT_EQ(UpdateService::checksStarted(), checks + 1);
+    // Built without a feed address: nothing is asked, and the settings screen says so.
+    EXPECT_EQ(SnackHost::instance().text(), "Could not check for updates. Try again later.");
 
     click(find("aboutRow"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return popupChild("licencesButton") != nullptr; }, 2000));

@@ -17,33 +17,14 @@
 #include "platform/snack_host.h"
 #include "services/history_store.h"
 #include "support/file_size_limit.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace velmora;
 
 namespace {
 
-// Collects the program's debug log lines while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    const QStringList& lines() const { return s_lines; }
-    void clear() { s_lines.clear(); }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message)
-    {
-        if (QLatin1String(context.category) == QLatin1String("velmora"))
-            s_lines << message;
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
+using test::LogCapture;
 
 HistoryEntry entry(std::int64_t id)
 {

@@ -20,9 +20,30 @@
 #include "support/quick_items.h"
 #include "services/history_store.h"
 #include "services/settings_store.h"
+#include "services/update_service.h"
+#include "platform/snack_host.h"
 #include "velmora_app_state.h"
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+
+namespace velmora {
+// Opens the update service's dialogs without a feed, to look at them.
+struct UpdateServiceShots {
+    static void prompt(const std::string& notes)
+    {
+        UpdateInfo info;
+        info.versionCode = 99;
+        info.versionName = "1.4.0";
+        info.notes = notes;
+        UpdateService::instance().promptAndInstall(info);
+    }
+    static void progress(double value)
+    {
+        UpdateService::instance().openProgressDialog();
+        UpdateService::instance().setProgress(value);
+    }
+};
+} // namespace velmora
 
 namespace {
 
@@ -107,7 +128,7 @@ int main(int argc, char* argv[])
         return 1;
     window->resize(args[4].toInt(), args[5].toInt());
     if (args.size() > 6) {
-        // "history", "settings", "focus:<objectName>", "hover:<objectName>", "down:<n>", "drag:<shapeId>",
+        // "history", "settings", "update:<short|long|none>", "progress:<0..1>", "snack:<text>", "focus:<objectName>", "hover:<objectName>", "down:<n>", "drag:<shapeId>",
         // "switch:<theme>",
         // "calc:<shapeId>:<scenario>", or a shape id.
         const QString what = args[6];
@@ -164,6 +185,18 @@ int main(int argc, char* argv[])
                         });
                     }
                 });
+            } else if (what == QLatin1String("update:short") || what == QLatin1String("update:long")
+                       || what == QLatin1String("update:none")) {
+                std::string notes;
+                if (what.endsWith(QLatin1String("short")))
+                    notes = "Faster start, and the hexagon bar now takes its size across flats.";
+                for (int i = 1; what.endsWith(QLatin1String("long")) && i <= 40; ++i)
+                    notes += "\u2022 Change number " + std::to_string(i) + ": something in this release that is worth telling.\n";
+                velmora::UpdateServiceShots::prompt(notes);
+            } else if (what.startsWith(QLatin1String("progress:"))) {
+                velmora::UpdateServiceShots::progress(what.mid(9).toDouble());
+            } else if (what.startsWith(QLatin1String("snack:"))) {
+                velmora::SnackHost::instance().show(what.mid(6));
             } else if (what.startsWith(QLatin1String("drag:"))) {
                 // Holds a row's handle mid-drag, two and a half rows down, to look at the drop line.
                 QQuickItem* handle = findItem(window->contentItem(), QStringLiteral("dragHandle_") + what.mid(5));
