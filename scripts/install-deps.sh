@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates
-  qml6-module-qtquick-controls
+  qml6-module-qtquick-controls qml6-module-qtquick-layouts
   nlohmann-json3-dev libsodium-dev libzip-dev openssl
   fonts-dejavu-core
   xvfb xauth

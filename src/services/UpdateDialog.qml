@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
+import QtQuick.Layouts
 import Velmora
 
 // Offers a newer build. Only "Update" answers yes; "Later", Escape or a click outside are a no.
@@ -26,6 +27,9 @@ Dialog {
     onOpened: updateButton.forceActiveFocus(Qt.TabFocusReason)
     onClosed: answered(confirmed)
 
+    // No button box: the style's empty one would still be read out.
+    footer: Item { Accessible.ignored: true }
+
     background: Rectangle {
         radius: 16
         color: AppState.card
@@ -43,38 +47,49 @@ Dialog {
         Accessible.role: Accessible.Heading
     }
 
+    // The buttons sit in the content, below the notes, so a screen reader reads the notes first.
     // qmllint disable deferred-property-id
-    contentItem: Flickable {
-        id: notes
-        objectName: "updateNotes"
-        implicitHeight: bodyText.implicitHeight
-        contentHeight: bodyText.implicitHeight
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
-            policy: notes.contentHeight > notes.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
-            Accessible.ignored: !visible || notes.contentHeight <= notes.height
+    contentItem: ColumnLayout {
+        spacing: 0
+        Flickable {
+            id: notes
+            objectName: "updateNotes"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: bodyText.implicitHeight
+            contentHeight: bodyText.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            // Shown whenever the notes are longer than the dialog, so the rest is not missed; the
+            // thumb keeps 3:1 against the card.
+            ScrollBar.vertical: ScrollBar {
+                id: notesBar
+                policy: notes.contentHeight > notes.height + 2 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                Accessible.ignored: policy === ScrollBar.AlwaysOff
+                contentItem: Rectangle {
+                    implicitWidth: 4
+                    implicitHeight: 24
+                    radius: 2
+                    color: notesBar.pressed ? AppState.text : AppState.textSecondary
+                }
+            }
+            Label {
+                id: bodyText
+                objectName: "updateBody"
+                width: notes.width - 12
+                text: dialog.body
+                color: AppState.textSecondary
+                font.pixelSize: 15
+                lineHeight: 1.15
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
         }
-        Label {
-            id: bodyText
-            objectName: "updateBody"
-            width: notes.width - 12
-            text: dialog.body
-            color: AppState.textSecondary
-            font.pixelSize: 15
-            lineHeight: 1.15
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-        }
-    }
-
-    // qmllint enable deferred-property-id
-    footer: Item {
-        implicitHeight: 68
         Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
+            Layout.alignment: Qt.AlignRight
+            Layout.topMargin: 14
+            Layout.bottomMargin: 14
+            Layout.rightMargin: -8
             spacing: 8
             Button {
                 objectName: "laterButton"
@@ -100,4 +115,5 @@ Dialog {
             }
         }
     }
+    // qmllint enable deferred-property-id
 }

@@ -21,6 +21,9 @@ Dialog {
     padding: 24
     topPadding: 4
 
+    // No button box: the style's empty one would still be read out.
+    footer: Item { Accessible.ignored: true }
+
     background: Rectangle {
         radius: 16
         color: AppState.card
@@ -47,7 +50,7 @@ Dialog {
             value: dialog.progress
             indeterminate: dialog.progress === 0
             Material.accent: AppState.focusOutline
-            Accessible.name: "Download progress"
+            Accessible.name: dialog.title
         }
         Label {
             objectName: "updateProgressText"
