@@ -261,6 +261,41 @@ TEST_F(UpdateServiceTest, WhatACheckShows)
     }
 }
 
+// The body is text in the charset its content type names; JSON without one is UTF-8, anything
+// else without one ISO-8859-1.
+TEST_F(UpdateServiceTest, TheFeedIsReadInItsCharset)
+{
+    const QByteArray utf8 = "\xC3\x9C" "berarbeitet";
+    const QByteArray latin1 = "\xDC" "berarbeitet";
+    const QString readable = QString::fromUtf8(utf8);
+    const QString asLatin1 = QString::fromLatin1(utf8);
+    const struct {
+        QByteArray contentType, notes;
+        QString body;
+    } cases[] = {
+        {"application/json; charset=iso-8859-1", latin1, readable},
+        {"application/json; charset=\"UTF-8\"", utf8, readable},
+        {"application/json", utf8, readable},
+        {"text/plain", utf8, asLatin1},
+        {"application/json; charset=no-such-charset", utf8, asLatin1},
+    };
+    nlohmann::json entry = offer(package(goodEntries()));
+    entry["notes"] = "@@";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contentType.toStdString());
+        const nlohmann::json feed = {{"linux", entry}};
+        QByteArray body = qbytes(feed.dump());
+        body.replace("@@", c.notes);
+        server.route(QStringLiteral("/version.json"), {200, {{"Content-Type", c.contentType}}, body});
+        check(true);
+        ASSERT_TRUE(promptOpen());
+        EXPECT_EQ(prompt()->property("body").toString(), c.body);
+        QSignalSpy finished(&service, &UpdateService::checkFinished);
+        QMetaObject::invokeMethod(popup("laterButton"), "clicked");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 3000));
+    }
+}
+
 TEST_F(UpdateServiceTest, EveryRequestAsksForAFreshFeed)
 {
     nlohmann::json entry = offer(package(goodEntries()));
