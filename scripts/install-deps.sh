@@ -13,6 +13,7 @@ packages=(
   nlohmann-json3-dev libsodium-dev libzip-dev openssl
   fonts-dejavu-core
   xvfb xauth
+  desktop-file-utils appstream
   dbus-daemon
 )
 

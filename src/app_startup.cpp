@@ -15,6 +15,7 @@
 #include "services/material_store.h"
 #include "services/settings_store.h"
 #include "services/update_service.h"
+#include "widgets/app_logo.h"
 
 namespace velmora {
 
@@ -42,6 +43,9 @@ void configureApplication()
     QGuiApplication::setOrganizationName(QStringLiteral("Velmora"));
     QGuiApplication::setApplicationName(QStringLiteral("Velmora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    // The desktop matches the window to its menu entry by this id, and shows this icon for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+    QGuiApplication::setWindowIcon(appLogoIcon());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // Ask the desktop for its light/dark preference now; the answer is in before the first frame.

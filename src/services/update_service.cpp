@@ -39,6 +39,7 @@ constexpr const char* kInstallFailedLog = "Linux update failed: ";
 #endif
 
 const QString kCouldNotCheck = QStringLiteral("Could not check for updates. Try again later.");
+const QString kPackageManager = QStringLiteral("Velmora is updated by your package manager.");
 
 // The charset of the content type, or UTF-8 for JSON without one, or ISO-8859-1.
 QString decodeBody(const QByteArray& body, const QByteArray& contentType)
@@ -89,6 +90,7 @@ int UpdateService::s_checksStarted = 0;
 UpdateService::Config UpdateService::defaultConfig()
 {
     Config c;
+    c.selfUpdate = VELMORA_SELF_UPDATE;
     c.feedUrl = QStringLiteral(VELMORA_FEED_URL);
     const std::optional<std::string> key = decodeBase64(VELMORA_UPDATE_PUBLIC_KEY);
     if (key && key->size() == 32)
@@ -169,6 +171,12 @@ void UpdateService::check(bool manual, QQuickItem* context)
 
 void UpdateService::runCheck(bool manual, QQuickItem* context)
 {
+    // A packaged build is updated by the package manager: nothing is asked of any server.
+    if (!m_config.selfUpdate) {
+        if (manual)
+            snack(kPackageManager);
+        return;
+    }
     // One check at a time, the start-up one included; a second simply returns.
     if (m_checking)
         return;

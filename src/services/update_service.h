@@ -36,6 +36,7 @@ public:
     // Everything the service takes from the build and the platform. Tests replace it through
     // setConfigForTesting: a local feed, their own certificate and key, short limits, temporary folders.
     struct Config {
+        bool selfUpdate = true;                   // false: a package manager updates the program
         QString feedUrl;                          // https address holding version.json
         QByteArray publicKey;                     // 32 raw bytes; empty accepts no package
         QList<QSslCertificate> trustedCertificates;  // added to the system's authorities

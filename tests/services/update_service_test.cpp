@@ -354,6 +354,23 @@ TEST_F(UpdateServiceTest, FeedsThatCannotBeRead)
     EXPECT_EQ(server.requests().size(), before);
 }
 
+// A build that a package manager updates never asks the feed, and says why when asked to.
+TEST_F(UpdateServiceTest, WithoutSelfUpdateNothingIsAsked)
+{
+    serveFeed(offer(package(goodEntries())));
+    configure([](UpdateService::Config& c) { c.selfUpdate = false; });
+    SnackHost::instance().dismiss();
+    const int serial = SnackHost::instance().serial();
+    service.runCheck(false, nullptr);
+    EXPECT_EQ(SnackHost::instance().serial(), serial);
+    service.runCheck(true, nullptr);
+    EXPECT_EQ(snack(), "Velmora is updated by your package manager.");
+    QTest::qWait(200);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(service.checking());
+    EXPECT_FALSE(promptOpen());
+}
+
 TEST_F(UpdateServiceTest, ASecondCheckWhileOneRunsDoesNothing)
 {
     server.route(QStringLiteral("/version.json"), {.neverAnswer = true});
