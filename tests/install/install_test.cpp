@@ -60,7 +60,7 @@ TEST_F(InstallTest, TheProgramAndItsFilesAreInPlace)
     EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/velmora"))).isExecutable());
     for (const QString& file : {desktopFile(), metainfoFile(), installed(QStringLiteral("share/man/man1/velmora.1.gz")),
                                 installed(QStringLiteral("share/doc/velmora/copyright")),
-                                installed(QStringLiteral("share/doc/velmora/changelog.Debian.gz"))})
+                                installed(QStringLiteral("share/doc/velmora/changelog.gz"))})
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
 }
 
