@@ -12,6 +12,11 @@ if ! command -v dpkg-shlibdeps >/dev/null; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends dpkg-dev
 fi
 if [[ ! -f "$build/build.ninja" ]]; then
+  # Debian's hardening flags (fortified functions, stack protector, full RELRO with bind-now).
+  export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+  export CXXFLAGS LDFLAGS
   # Only what the package holds is built: cpack must not build the tests first.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DVELMORA_SELF_UPDATE=OFF -DVELMORA_EXTRAS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON

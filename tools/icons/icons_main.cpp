@@ -2,7 +2,6 @@
 //   <folder>/scalable/apps/<id>.svg and <folder>/<n>x<n>/apps/<id>.png for every size.
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <cstdio>
 
 #include "widgets/app_logo.h"
@@ -13,8 +12,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: velmora_icons <folder> <application id>\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Painting into a QImage needs no application object and no display.
     const QDir root(QString::fromLocal8Bit(argv[1]));
     const QString id = QString::fromLocal8Bit(argv[2]);
     const auto write = [&](const QString& folder, const QString& file, const auto& save) {
