@@ -15,5 +15,6 @@ VELMORA_BUILD_DIR="$asan" VELMORA_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug -DVELMORA
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# qmllint is the same in both builds.
-ctest --test-dir "$asan" --output-on-failure --parallel "$(nproc)" --timeout 600 -E '^qmllint$'
+# qmllint is the same in both builds. The update tests' run as one process stays in the normal build:
+# each of them makes its own service, and under the sanitizers that run costs a minute.
+ctest --test-dir "$asan" --output-on-failure --parallel "$(nproc)" --timeout 600 -E '^(qmllint|velmora_update_tests_one_process)$'
