@@ -69,12 +69,18 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType)
     return QString::fromLatin1(body);
 }
 
-QSslConfiguration sslConfiguration(const QList<QSslCertificate>& trusted)
+// Every request of the service: the test's authorities trusted as well, redirects only to https,
+// never an answer from a cache.
+QNetworkRequest httpsRequest(const QUrl& url, const QList<QSslCertificate>& trusted)
 {
+    QNetworkRequest request(url);
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     if (!trusted.isEmpty())
         ssl.addCaCertificates(trusted);
-    return ssl;
+    request.setSslConfiguration(ssl);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    return request;
 }
 
 struct WorkResult {
@@ -237,11 +243,7 @@ void UpdateService::fetch(std::function<void(std::optional<UpdateInfo>)> done)
         return fail(QStringLiteral("the feed address %1 is not an https address").arg(m_config.feedUrl));
     url.setQuery(QStringLiteral("t=") + QString::number(QDateTime::currentMSecsSinceEpoch()));
 
-    QNetworkRequest request(url);
-    request.setSslConfiguration(sslConfiguration(m_config.trustedCertificates));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply* reply = network().get(request);
+    QNetworkReply* reply = network().get(httpsRequest(url, m_config.trustedCertificates));
 
     struct Flags {
         bool timedOut = false;
@@ -431,11 +433,7 @@ void UpdateService::download(const QString& address, const QString& path, std::f
     if (!state->file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return fail(QStringLiteral("%1: %2").arg(path, state->file.errorString()));
 
-    QNetworkRequest request(url);
-    request.setSslConfiguration(sslConfiguration(m_config.trustedCertificates));
-    // Redirects may go to another https address, never down to http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkRequest request = httpsRequest(url, m_config.trustedCertificates);
     request.setRawHeader("Accept-Encoding", "identity");
     request.setTransferTimeout(m_config.stallTimeoutMs);
     QNetworkReply* reply = network().get(request);

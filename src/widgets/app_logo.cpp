@@ -88,9 +88,13 @@ QByteArray appLogoSvg()
 
 QIcon appLogoIcon()
 {
+    // Drawn at start-up, and X11 sends every size to the window manager: up to 256 px is what
+    // title bars and task switchers use.
     QIcon icon;
-    for (int size : kAppLogoSizes)
-        icon.addPixmap(QPixmap::fromImage(appLogoImage(size)));
+    for (int size : kAppLogoSizes) {
+        if (size <= 256)
+            icon.addPixmap(QPixmap::fromImage(appLogoImage(size)));
+    }
     return icon;
 }
 
