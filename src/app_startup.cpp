@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "platform/accessibility.h"
 #include "platform/color_scheme_portal.h"
 #include "platform/logging.h"
 #include "platform/preferences.h"
@@ -76,6 +77,7 @@ void loadStores(const StorageLocations& locations)
 
 QQuickWindow* openWindow(QQmlApplicationEngine& engine)
 {
+    platform::installAccessibility();
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
     if (engine.rootObjects().isEmpty())

@@ -1,28 +1,78 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Velmora
 
-// About Velmora: name, version and the note on accuracy; "Licences" lists every library the
-// program is built with, each with its licence text as the packages ship it.
+// About Velmora: name, version and the note on accuracy. "Licences" lists every library the
+// program is built with; each opens its licence text as the package ships it, in a read-only text
+// that the keyboard scrolls. Escape goes back one level, and closes from the first.
 Dialog {
     id: dialog
     property string versionText
     property var libraries: []
-    property bool showingLicences: false
+    // "about", "licences" (the list) or "licence" (one text).
+    property string page: "about"
+    property int libraryIndex: -1
+    readonly property var library: libraryIndex >= 0 && libraryIndex < libraries.length ? libraries[libraryIndex] : null
 
-    title: showingLicences ? "Licences" : "Velmora"
+    title: page === "about" ? "Velmora" : page === "licences" ? "Licences" : library ? libraryTitle(library) : ""
     modal: true
     focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: page === "about" ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnPressOutside
     anchors.centerIn: parent
-    width: Math.min(showingLicences ? 640 : 400, (parent ? parent.width : 400) - 32)
-    height: showingLicences ? Math.min(parent ? parent.height - 48 : 600, 720) : implicitHeight
+    width: Math.min(page === "licence" ? 640 : 420, (parent ? parent.width : 420) - 32)
+    height: page === "licence" ? Math.min(parent ? parent.height - 48 : 600, 720) : implicitHeight
     padding: 24
     topPadding: 4
-    onAboutToShow: showingLicences = false
+    onAboutToShow: {
+        page = "about"
+        libraryIndex = -1
+    }
     onOpened: closeButton.forceActiveFocus(Qt.TabFocusReason)
+
+    function libraryTitle(lib) {
+        return lib.name + (lib.version.length > 0 ? " " + lib.version : "")
+    }
+    // Each level puts the focus where the user goes on from, once it shows.
+    function focusPage() {
+        if (page === "licence") {
+            licenceText.forceActiveFocus(Qt.TabFocusReason)
+        } else if (page === "licences") {
+            const button = libraryButtons.itemAt(Math.max(0, libraryIndex))
+            if (button)
+                button.forceActiveFocus(Qt.TabFocusReason)
+        } else {
+            licencesButton.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+    function showLicences() {
+        page = "licences"
+        focusPage()
+    }
+    function showLicence(index) {
+        libraryIndex = index
+        page = "licence"
+        licenceText.cursorPosition = 0
+        licenceScroll.contentItem.contentY = 0
+        focusPage()
+    }
+    function back() {
+        if (page === "licence") {
+            showLicences()
+        } else if (page === "licences") {
+            page = "about"
+            libraryIndex = -1
+            focusPage()
+        } else {
+            close()
+        }
+    }
+
+    Shortcut {
+        sequences: ["Esc"]
+        enabled: dialog.opened && dialog.page !== "about"
+        onActivated: dialog.back()
+    }
 
     background: Rectangle {
         radius: 16
@@ -37,16 +87,19 @@ Dialog {
         font.pixelSize: 20
         font.weight: 600
         color: AppState.text
+        elide: Text.ElideRight
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     // qmllint disable deferred-property-id
     contentItem: Item {
-        implicitHeight: dialog.showingLicences ? 400 : about.implicitHeight
+        implicitHeight: dialog.page === "about" ? about.implicitHeight
+                        : dialog.page === "licences" ? list.implicitHeight : 400
         Column {
             id: about
             width: parent.width
-            visible: !dialog.showingLicences
+            visible: dialog.page === "about"
             spacing: 12
             Label {
                 objectName: "aboutVersion"
@@ -65,51 +118,117 @@ Dialog {
                 lineHeight: 1.2
             }
         }
-        ScrollView {
-            id: licences
-            anchors.fill: parent
-            visible: dialog.showingLicences
-            clip: true
-            contentWidth: availableWidth
-            Column {
-                width: licences.availableWidth
-                spacing: 16
-                Repeater {
-                    model: dialog.showingLicences ? dialog.libraries : []
-                    delegate: Column {
-                        id: library
-                        required property var modelData
-                        width: parent.width
-                        spacing: 6
+
+        // The libraries, one button each.
+        Column {
+            id: list
+            width: parent.width
+            visible: dialog.page === "licences"
+            spacing: 4
+            Repeater {
+                id: libraryButtons
+                model: dialog.libraries
+                // qmllint disable unqualified
+                delegate: ItemDelegate {
+                    id: libraryButton
+                    required property var modelData
+                    required property int index
+                    objectName: "licence_" + index
+                    width: list.width
+                    implicitHeight: Math.max(48, column.implicitHeight + 16)
+                    hoverEnabled: true
+                    focusPolicy: Qt.StrongFocus
+                    text: dialog.libraryTitle(modelData)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text + ", " + modelData.licence
+                    Accessible.onPressAction: dialog.showLicence(index)
+                    KeyNavigation.down: libraryButtons.itemAt(index + 1)
+                    KeyNavigation.up: libraryButtons.itemAt(index - 1)
+                    Keys.onReturnPressed: dialog.showLicence(index)
+                    Keys.onEnterPressed: dialog.showLicence(index)
+                    onClicked: dialog.showLicence(index)
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    FocusRing { target: libraryButton; inset: 1; cornerRadius: 8 }
+                    background: Rectangle {
+                        radius: 8
+                        color: Qt.alpha(AppState.focusOutline, libraryButton.down ? 0.18 : libraryButton.hovered ? 0.08 : 0)
+                    }
+                    contentItem: Column {
+                        id: column
+                        spacing: 2
                         Label {
                             width: parent.width
-                            text: library.modelData.name
-                                  + (library.modelData.version.length > 0 ? " " + library.modelData.version : "")
-                                  + " \u2014 " + library.modelData.licence
+                            text: libraryButton.text
                             color: AppState.text
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
-                            wrapMode: Text.Wrap
-                            Accessible.role: Accessible.Heading
+                            elide: Text.ElideRight
                         }
-                        TextEdit {
+                        Label {
                             width: parent.width
-                            text: library.modelData.text
-                            readOnly: true
-                            selectByMouse: true
-                            wrapMode: TextEdit.Wrap
+                            text: libraryButton.modelData.licence
                             color: AppState.textSecondary
-                            font.family: "monospace"
-                            font.pixelSize: 11
-                            Accessible.name: library.modelData.name + " licence"
+                            font.pixelSize: 13
+                            wrapMode: Text.Wrap
                         }
                     }
+                }
+                // qmllint enable unqualified
+            }
+        }
+
+        // One licence text: read-only, scrolled by the arrows, Page Up/Down and Home/End.
+        ScrollView {
+            id: licenceScroll
+            anchors.fill: parent
+            visible: dialog.page === "licence"
+            clip: true
+            contentWidth: availableWidth
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            TextArea {
+                id: licenceText
+                objectName: "licenceText"
+                text: dialog.library ? dialog.library.text : ""
+                readOnly: true
+                selectByMouse: true
+                selectByKeyboard: true
+                wrapMode: TextEdit.Wrap
+                color: AppState.textSecondary
+                font.family: "monospace"
+                font.pixelSize: 12
+                padding: 6
+                background: Rectangle {
+                    color: "transparent"
+                    radius: 6
+                    border.width: licenceText.activeFocus && AppState.keyboardNavigation ? 2 : 0
+                    border.color: AppState.focusOutline
+                }
+                Accessible.name: dialog.library ? dialog.library.name + " licence" : ""
+                Accessible.readOnly: true
+                Keys.onPressed: (event) => {
+                    const view = licenceScroll.contentItem
+                    const line = 40
+                    const page = Math.max(line, view.height - line)
+                    const bottom = Math.max(0, view.contentHeight - view.height)
+                    let y = view.contentY
+                    switch (event.key) {
+                    case Qt.Key_Up: y -= line; break
+                    case Qt.Key_Down: y += line; break
+                    case Qt.Key_PageUp: y -= page; break
+                    case Qt.Key_PageDown:
+                    case Qt.Key_Space: y += page; break
+                    case Qt.Key_Home: y = 0; break
+                    case Qt.Key_End: y = bottom; break
+                    default: return
+                    }
+                    view.contentY = Math.max(0, Math.min(bottom, y))
+                    event.accepted = true
                 }
             }
         }
     }
-
     // qmllint enable deferred-property-id
+
     footer: Item {
         implicitHeight: 68
         Row {
@@ -117,15 +236,11 @@ Dialog {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            Button {
+            TextButton {
+                id: licencesButton
                 objectName: "licencesButton"
-                text: dialog.showingLicences ? "About" : "Licences"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: AppState.emphasisText
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                onClicked: dialog.showingLicences = !dialog.showingLicences
+                text: dialog.page === "about" ? "Licences" : "Back"
+                onClicked: dialog.page === "about" ? dialog.showLicences() : dialog.back()
             }
             FilledButton {
                 id: closeButton

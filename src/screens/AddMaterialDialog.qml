@@ -114,12 +114,9 @@ Dialog {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            Button {
+            TextButton {
                 objectName: "cancelMaterialButton"
                 text: "Cancel"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: AppState.emphasisText
                 onClicked: dialog.close()
             }
             FilledButton {

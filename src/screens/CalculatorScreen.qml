@@ -59,24 +59,8 @@ Page {
             dimRepeater.itemAt(0)?.field.forceActiveFocus()
     }
 
-    // Keep what the keyboard focuses in view.
-    Connections {
-        target: screen.Window.window
-        function onActiveFocusItemChanged() {
-            const item = screen.Window.activeFocusItem
-            if (!item || !screen.StackView.visible)
-                return
-            let p = item.mapToItem(scroller.contentItem, 0, 0)
-            if (!scroller.contentItem.contains(p))
-                return
-            const top = p.y - 8
-            const bottom = p.y + item.height + 8
-            if (top < scroller.contentY)
-                scroller.contentY = Math.max(0, top)
-            else if (bottom > scroller.contentY + scroller.height)
-                scroller.contentY = Math.min(scroller.contentHeight - scroller.height, bottom - scroller.height)
-        }
-    }
+    // Keep what has the focus in view, also when a result appears above it.
+    KeepFocusInView { flickable: scroller }
 
     Flickable {
         id: scroller
@@ -247,10 +231,10 @@ Page {
                 width: column.width
                 height: errorLabel.implicitHeight
                 visible: calc.hasError
-                // Shown as an alert: screen readers read each new message out.
+                // An alert that appears afresh with every calculation: screen readers read it out,
+                // also when the same message repeats.
                 Accessible.role: Accessible.AlertMessage
-                Accessible.name: errorLabel.text
-                Accessible.ignored: !visible
+                Accessible.name: calc.announcement
                 Label {
                     id: errorLabel
                     width: parent.width
@@ -270,6 +254,7 @@ Page {
                 width: column.width
                 visible: calc.hasResult
                 rows: calc.resultRows
+                announcement: calc.announcement
             }
 
             Item {

@@ -53,15 +53,10 @@ Dialog {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            Button {
+            TextButton {
                 id: cancelButton
                 objectName: "cancelClearButton"
                 text: "Cancel"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: AppState.emphasisText
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 onClicked: dialog.close()
             }
             FilledButton {

@@ -43,6 +43,8 @@ Page {
         id: scroller
         anchors.fill: parent
         contentWidth: availableWidth
+        // Nothing scrolls sideways: the sheet always fits the width.
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
         Rectangle {
             id: sheet
@@ -75,6 +77,7 @@ Page {
                         onClicked: SettingsStore.setThemeModeName(modelData.value)
                         Material.accent: AppState.emphasisText
                         Accessible.name: text
+                        FocusRing { target: parent; inset: 2 }
                     }
                 }
                 Divider {}
@@ -93,30 +96,44 @@ Page {
                         maximumLength: 32
                         selectByMouse: true
                         Accessible.name: "Currency"
+                        hoverEnabled: true
+                        color: AppState.text
+                        font.pixelSize: 15
+                        leftPadding: 12
+                        rightPadding: 12
+                        topPadding: 10
+                        bottomPadding: 10
+                        background: Rectangle {
+                            implicitHeight: 44
+                            radius: AppState.fieldRadius
+                            color: AppState.fieldFill
+                            border.width: currencyField.activeFocus ? 2 : 1
+                            border.color: currencyField.activeFocus || currencyField.hovered ? AppState.focusOutline : AppState.inputOutline
+                        }
                         onTextEdited: SettingsStore.setCurrency(text)
                         Component.onCompleted: text = SettingsStore.currency  // no binding from here on
                     }
                 }
                 SettingsRow {
                     text: "Decimals"
-                    ComboBox {
+                    Dropdown {
                         objectName: "decimalsBox"
                         width: 110
+                        caption: "Decimals"
                         model: ["1", "2", "3", "4"]
                         currentIndex: SettingsStore.decimals - 1
                         onActivated: (index) => SettingsStore.setDecimals(index + 1)
-                        Accessible.name: "Decimals"
                     }
                 }
                 SettingsRow {
                     text: "Default unit"
-                    ComboBox {
+                    Dropdown {
                         objectName: "defaultUnitBox"
                         width: 110
+                        caption: "Default unit"
                         model: ["mm", "cm", "m", "inch", "ft"]
                         currentIndex: Math.max(0, model.indexOf(SettingsStore.defaultUnit))
                         onActivated: (index) => SettingsStore.setDefaultUnitName(model[index])
-                        Accessible.name: "Default unit"
                     }
                 }
                 Divider {}
@@ -173,6 +190,8 @@ Page {
         // Room below the sheet.
         Item { y: sheet.y + sheet.height; width: 1; height: 24 }
     }
+
+    KeepFocusInView { flickable: scroller.contentItem as Flickable }
 
     AboutDialog {
         id: aboutDialog

@@ -16,6 +16,12 @@ Item {
 
     width: view ? view.cellWidth : 0
     height: view ? view.cellHeight : 0
+    // The cell is what the grid's cursor moves to: it takes the focus, so screen readers follow it.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: name
+    Accessible.selectable: true
+    Accessible.selected: GridView.isCurrentItem
+    Accessible.onPressAction: home.open(index)
 
     ItemDelegate {
         id: card
@@ -25,8 +31,7 @@ Item {
         focusPolicy: Qt.NoFocus
         padding: 8
         contentItem: Item {}
-        Accessible.name: cell.name
-        Accessible.ignored: !visible
+        Accessible.ignored: true
         onClicked: {
             cell.view.currentIndex = cell.index
             cell.home.open(cell.index)

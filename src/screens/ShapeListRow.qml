@@ -18,6 +18,12 @@ Item {
     width: view ? view.width : 0
     height: 80
     z: dragging ? 10 : 0
+    // The row is what the list's cursor moves to: it takes the focus, so screen readers follow it.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: name
+    Accessible.selectable: true
+    Accessible.selected: ListView.isCurrentItem
+    Accessible.onPressAction: home.open(index)
 
     Item {
         id: slot
@@ -42,10 +48,6 @@ Item {
             color: AppState.card
             border.width: row.keyboardCurrent ? 2 : 0
             border.color: AppState.focusOutline
-            Accessible.name: row.name
-            Accessible.role: Accessible.ListItem
-            Accessible.ignored: !visible  // the page under another screen is not read out
-            Accessible.onPressAction: row.home.open(row.index)
             // Lifted while dragged: a shadow sets it above the rows it passes.
             layer.enabled: row.dragging
             layer.effect: ElevationEffect { elevation: 8 } // qmllint disable unqualified

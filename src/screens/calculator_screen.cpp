@@ -74,8 +74,10 @@ CalculatorScreenState::CalculatorScreenState(SettingsStore& settings, MaterialSt
     // Results and the price suffix follow the decimals and currency at once.
     connect(&m_settings, &SettingsStore::changed, this, [this] {
         emit settingsChanged();
-        if (m_result)
+        if (m_result) {
+            emit announcementChanged();
             emit resultRowsChanged();
+        }
     });
 }
 
@@ -238,8 +240,9 @@ void CalculatorScreenState::initInputs()
     emit materialsChanged();
     emit materialChanged();
     emit modeChanged();
-    emit outcomeChanged();
+    emit announcementChanged();
     emit resultRowsChanged();
+    emit outcomeChanged();
 }
 
 void CalculatorScreenState::applyPrefill()
@@ -276,9 +279,26 @@ void CalculatorScreenState::setOutcome(std::optional<CalcResult> result, std::op
     m_result = std::move(result);
     m_error = std::move(error);
     if (had || m_result || m_error) {
-        emit outcomeChanged();
+        // Text first, then the change that shows it: a screen reader reads the card as it appears.
+        emit announcementChanged();
         emit resultRowsChanged();
+        emit outcomeChanged();
     }
+}
+
+QString CalculatorScreenState::announcement() const
+{
+    if (m_error)
+        return *m_error;
+    if (!m_result)
+        return {};
+    QStringList parts;
+    for (const ResultRow& row : resultRows(*m_result, m_settings.numberFormat())) {
+        parts << qs(row.label) + QLatin1Char(' ') + qs(row.value);
+        if (parts.size() == 2)
+            break;
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 void CalculatorScreenState::invalidate()

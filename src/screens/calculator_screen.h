@@ -84,6 +84,8 @@ class CalculatorScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList resultRows READ resultRowsList NOTIFY resultRowsChanged)
     Q_PROPERTY(QString error READ error NOTIFY outcomeChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY outcomeChanged)
+    // What a screen reader says of the outcome: the first two result rows, or the error.
+    Q_PROPERTY(QString announcement READ announcement NOTIFY announcementChanged)
 
 public:
     explicit CalculatorScreenState(QObject* parent = nullptr);
@@ -127,6 +129,7 @@ public:
     QVariantList resultRowsList() const;
     QString error() const { return m_error.value_or(QString()); }
     bool hasError() const { return m_error.has_value(); }
+    QString announcement() const;
 
     // The user's actions.
     Q_INVOKABLE void pickDimUnit(const QString& key, const QString& unit);
@@ -154,6 +157,7 @@ signals:
     void modeChanged();
     void settingsChanged();
     void outcomeChanged();
+    void announcementChanged();
     void resultRowsChanged();
     // The share facility should offer this text (Linux: the share button's menu).
     void shareRequested(const QString& text, const QString& subject);

@@ -91,15 +91,9 @@ Dialog {
             Layout.bottomMargin: 14
             Layout.rightMargin: -8
             spacing: 8
-            Button {
+            TextButton {
                 objectName: "laterButton"
                 text: "Later"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: AppState.emphasisText
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 onClicked: dialog.close()
             }
             FilledButton {

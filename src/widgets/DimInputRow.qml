@@ -41,7 +41,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         unit: row.unit
         units: row.units
-        caption: row.label
+        caption: row.label + " unit"
         onPicked: (unit) => row.unitPicked(unit)
     }
 }

@@ -20,6 +20,8 @@ T.Button {
     Keys.onEnterPressed: clicked()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    // Above the shadow layer: inside it, the ring would be cut to the button's own square.
+    FocusRing { target: control; cornerRadius: 20 }
 
     background: Rectangle {
         radius: 16
@@ -32,15 +34,6 @@ T.Button {
             color: AppState.onFilledButton
             opacity: control.down ? 0.18 : control.hovered ? 0.10 : 0
             Behavior on opacity { NumberAnimation { duration: 120 } }
-        }
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: parent.radius + 3
-            color: "transparent"
-            border.width: 2
-            border.color: AppState.focusOutline
-            visible: control.visualFocus && AppState.keyboardNavigation
         }
     }
     contentItem: Text {

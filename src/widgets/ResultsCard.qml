@@ -3,17 +3,19 @@ import QtQuick.Controls
 import Velmora
 
 // The result panel: a heading, then one line per result row, label left and value right. Values
-// can be selected and copied. It appears as an alert, so screen readers read a new result out.
+// can be selected and copied. It appears afresh as an alert named by `announcement` with every
+// calculation, so screen readers read each result out once. A hidden card is not in the tree:
+// no `ignored` binding here, which would swallow the moment it shows.
 Rectangle {
     id: card
     required property var rows
+    property string announcement
 
     implicitHeight: column.implicitHeight + 28
     radius: AppState.cardRadius
     color: AppState.card
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: "Result"
-    Accessible.ignored: !visible
+    Accessible.name: announcement
 
     Column {
         id: column

@@ -28,6 +28,8 @@ T.AbstractButton {
     Keys.onEnterPressed: clicked()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    // Above the shadow layer: inside it, the ring would be cut to the button's own square.
+    FocusRing { target: control; cornerRadius: 20 }
 
     background: Rectangle {
         radius: 16
@@ -42,15 +44,6 @@ T.AbstractButton {
             color: AppState.emphasisText
             opacity: control.down ? 0.20 : control.hovered ? 0.10 : 0
             Behavior on opacity { NumberAnimation { duration: 120 } }
-        }
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: 19
-            color: "transparent"
-            border.width: 2
-            border.color: AppState.focusOutline
-            visible: control.visualFocus && AppState.keyboardNavigation
         }
     }
 

@@ -288,7 +288,8 @@ TEST_F(CalculatorUiTest, ScreenReadersGetTheNamesASightedUserReads)
     EXPECT_EQ(name(find("saveButton")), "Save");
     EXPECT_EQ(name(find("addMaterialButton")), "Add material");
     EXPECT_EQ(name(find("calculateButton")), "CALCULATE");
-    EXPECT_EQ(name(find("materialList")), "Steel");
+    EXPECT_EQ(name(find("materialList")), "Material");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(find("materialList"))->text(QAccessible::Value), "Steel");
     QQuickItem* unit = nullptr;
     for (QQuickItem* child : find("dimRow_W")->childItems()) {
         if (child->inherits("QQuickComboBox"))

@@ -1,0 +1,193 @@
+#include "platform/accessibility.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+// Qt 6.4 has no public way to refine the description of a Qt Quick item; its own one is
+// extended here, so everything it does right stays as it is.
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+#include <QtQuickTemplates2/private/qquickoverlay_p.h>
+#include <QtQuickTemplates2/private/qquickoverlay_p_p.h>
+#include <QtQuickTemplates2/private/qquickpopup_p.h>
+#include <QtQuickTemplates2/private/qquickpopupitem_p_p.h>
+
+namespace velmora::platform {
+
+namespace {
+
+QQuickPopup* popupOf(QQuickItem* item)
+{
+    if (!item->inherits("QQuickPopupItem"))
+        return nullptr;
+    return static_cast<QQuickPopupItemPrivate*>(QQuickItemPrivate::get(item))->popup;
+}
+
+bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
+{
+    for (const QQuickItem* p = item; p; p = p->parentItem()) {
+        if (p == ancestor)
+            return true;
+    }
+    return false;
+}
+
+class AccessibleItem : public QAccessibleQuickItem {
+public:
+    using QAccessibleQuickItem::QAccessibleQuickItem;
+
+    QAccessible::Role role() const override
+    {
+        // Qt reports every text item as static text, also one marked as a heading.
+        if (const auto* attached = QQuickAccessibleAttached::attachedProperties(item());
+            attached && attached->role() == QAccessible::Heading)
+            return QAccessible::Heading;
+        // A drop-down's list is a list, not a dialog.
+        if (QQuickPopup* popup = popupOf(item()); popup && popup->parent() && popup->parent()->inherits("QQuickComboBox"))
+            return QAccessible::List;
+        return QAccessibleQuickItem::role();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleQuickItem::state();
+        // Qt 6.4 reports a disabled control as enabled.
+        if (!item()->isEnabled())
+            st.disabled = true;
+        if (!st.invisible && (clippedAway() || behindModal())) {
+            st.invisible = true;
+            st.offscreen = true;
+        }
+        return st;
+    }
+
+    // Hidden items are not offered at all, so an alert needs no `ignored` binding that would
+    // swallow the moment it shows.
+    int childCount() const override { return int(shownChildren().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QAccessibleInterface*> children = shownChildren();
+        return index >= 0 && index < children.size() ? children.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return int(shownChildren().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+
+    QRect rect() const override
+    {
+        const QRect full = QAccessibleQuickItem::rect();
+        if (full.isEmpty() || !item()->window())
+            return full;
+        // Only the part that shows: a click on a position given here must reach this item.
+        const QRectF visible = visibleSceneRect();
+        if (visible.isEmpty())
+            return QRect(full.topLeft(), QSize());
+        const QPoint origin = item()->window()->mapToGlobal(QPoint(0, 0));
+        return visible.toAlignedRect().translated(origin).intersected(full);
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        QString text = QAccessibleQuickItem::text(type);
+        if (type == QAccessible::Value && QAccessibleQuickItem::role() == QAccessible::ComboBox)
+            return item()->property("displayText").toString();
+        // A list that drops down from a control carries that control's name.
+        if (type == QAccessible::Name && text.isEmpty()) {
+            if (QQuickPopup* popup = popupOf(item())) {
+                const QString title = popup->property("title").toString();
+                if (!title.isEmpty())
+                    return title;
+                if (auto* owner = qobject_cast<QQuickItem*>(popup->parent())) {
+                    if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(owner))
+                        return a->text(QAccessible::Name);
+                }
+            }
+        }
+        return text;
+    }
+
+protected:
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        // The current entry of a drop-down is its text, as with any other field.
+        if (type == QAccessible::TextInterface && QAccessibleQuickItem::role() == QAccessible::ComboBox)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleQuickItem::interface_cast(type);
+    }
+
+private:
+    QList<QAccessibleInterface*> shownChildren() const
+    {
+        QList<QAccessibleInterface*> shown;
+        const int n = QAccessibleQuickItem::childCount();
+        for (int i = 0; i < n; ++i) {
+            QAccessibleInterface* c = QAccessibleQuickItem::child(i);
+            auto* childItem = c ? qobject_cast<QQuickItem*>(c->object()) : nullptr;
+            if (c && (!childItem || childItem->isVisible()))
+                shown << c;
+        }
+        return shown;
+    }
+
+    // The part of the item inside every clipping ancestor and the window, in scene coordinates.
+    QRectF visibleSceneRect() const
+    {
+        QQuickItem* it = item();
+        QRectF r = it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+        if (QQuickWindow* w = it->window())
+            r = r.intersected(QRectF(0, 0, w->width(), w->height()));
+        for (QQuickItem* p = it->parentItem(); p && !r.isEmpty(); p = p->parentItem()) {
+            if (p->clip())
+                r = r.intersected(p->mapRectToScene(QRectF(0, 0, p->width(), p->height())));
+        }
+        return r;
+    }
+
+    bool clippedAway() const
+    {
+        QQuickItem* it = item();
+        // Items without a size of their own (layout helpers) are judged by their children.
+        if (it->width() <= 0 || it->height() <= 0)
+            return false;
+        return visibleSceneRect().isEmpty();
+    }
+
+    // While a modal dialog is open, only it and the lists it opens are in front of the user.
+    bool behindModal() const
+    {
+        QQuickWindow* w = item()->window();
+        QQuickOverlay* overlay = w ? QQuickOverlay::overlay(w) : nullptr;
+        if (!overlay)
+            return false;
+        bool modal = false;
+        bool inPopup = false;
+        for (QQuickPopup* popup : QQuickOverlayPrivate::get(overlay)->allPopups) {
+            if (!popup->isVisible())
+                continue;
+            modal = modal || popup->isModal();
+            inPopup = inPopup || isInside(item(), popup->popupItem());
+        }
+        return modal && !inPopup;
+    }
+};
+
+QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
+{
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item || !QQuickItemPrivate::get(item)->isAccessible)
+        return nullptr;
+    return new AccessibleItem(item);
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    // Factories installed later are asked first; Qt Quick's own is installed when its library loads.
+    QAccessible::installFactory(&accessibleFactory);
+}
+
+} // namespace velmora::platform

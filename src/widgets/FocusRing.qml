@@ -1,0 +1,22 @@
+import QtQuick
+import Velmora
+
+// The keyboard focus ring of a control: drawn above it, outside any shadow layer, and only while
+// the user moves by keyboard. `inset` below 0 sets it outside the control's edge.
+Rectangle {
+    id: ring
+    // A control: anything with visualFocus.
+    required property var target
+    property real inset: -4
+    property real cornerRadius: 8
+
+    anchors.fill: target
+    anchors.margins: inset
+    z: 100
+    radius: cornerRadius
+    color: "transparent"
+    border.width: 2
+    border.color: AppState.focusOutline
+    visible: target.visualFocus === true && AppState.keyboardNavigation
+    Accessible.ignored: true
+}
