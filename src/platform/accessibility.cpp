@@ -1,13 +1,14 @@
 #include "platform/accessibility.h"
 
 #include <QAccessible>
+#include <algorithm>
+#include <cmath>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 // Qt 6.4 has no public way to refine the description of a Qt Quick item; its own one is
 // extended here, so everything it does right stays as it is.
 #include <QtQuick/private/qaccessiblequickitem_p.h>
-#include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuickTemplates2/private/qquickoverlay_p.h>
 #include <QtQuickTemplates2/private/qquickoverlay_p_p.h>
@@ -40,9 +41,9 @@ public:
 
     QAccessible::Role role() const override
     {
-        // Qt reports every text item as static text, also one marked as a heading.
-        if (const auto* attached = QQuickAccessibleAttached::attachedProperties(item());
-            attached && attached->role() == QAccessible::Heading)
+        // A Label sets its role back to static text when a screen reader starts after it was
+        // made; headings carry a mark of their own that stays.
+        if (item()->property("accessibleHeading").toBool())
             return QAccessible::Heading;
         // A drop-down's list is a list, not a dialog.
         if (QQuickPopup* popup = popupOf(item()); popup && popup->parent() && popup->parent()->inherits("QQuickComboBox"))
@@ -128,6 +129,17 @@ private:
             auto* childItem = c ? qobject_cast<QQuickItem*>(c->object()) : nullptr;
             if (c && (!childItem || childItem->isVisible()))
                 shown << c;
+        }
+        // Lists and dialogs in reading order: views keep their delegates in the order they were
+        // made, and a dialog holds its buttons before its title.
+        if (role() == QAccessible::List || item()->inherits("QQuickPopupItem")) {
+            const auto top = [](QAccessibleInterface* a) {
+                auto* it = qobject_cast<QQuickItem*>(a->object());
+                return it ? std::lround(it->mapToScene(QPointF(0, it->height() / 2)).y()) : 0L;
+            };
+            std::stable_sort(shown.begin(), shown.end(), [&](QAccessibleInterface* a, QAccessibleInterface* b) {
+                return top(a) < top(b);
+            });
         }
         return shown;
     }

@@ -68,12 +68,6 @@ Dialog {
         }
     }
 
-    Shortcut {
-        sequences: ["Esc"]
-        enabled: dialog.opened && dialog.page !== "about"
-        onActivated: dialog.back()
-    }
-
     background: Rectangle {
         radius: 16
         color: AppState.card
@@ -89,11 +83,15 @@ Dialog {
         color: AppState.text
         elide: Text.ElideRight
         Accessible.role: Accessible.Heading
+        // Marks a heading for the screen-reader layer: a Label resets its own role when a reader starts.
+        readonly property bool accessibleHeading: true
         Accessible.name: text
     }
 
     // qmllint disable deferred-property-id
     contentItem: Item {
+        // Escape goes back a level; on the first one the dialog's own Escape closes it.
+        Keys.onEscapePressed: dialog.back()
         implicitHeight: dialog.page === "about" ? about.implicitHeight
                         : dialog.page === "licences" ? list.implicitHeight : 400
         Column {
@@ -231,6 +229,7 @@ Dialog {
 
     footer: Item {
         implicitHeight: 68
+        Keys.onEscapePressed: dialog.back()
         Row {
             anchors.right: parent.right
             anchors.rightMargin: 16

@@ -64,6 +64,7 @@ Page {
 
     Flickable {
         id: scroller
+        objectName: "calculatorScroller"
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.implicitHeight + 32

@@ -36,6 +36,8 @@ Dialog {
         font.weight: 600
         color: AppState.text
         Accessible.role: Accessible.Heading
+        // Marks a heading for the screen-reader layer: a Label resets its own role when a reader starts.
+        readonly property bool accessibleHeading: true
     }
 
     Label {

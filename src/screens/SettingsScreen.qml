@@ -32,6 +32,8 @@ Page {
         font.capitalization: Font.AllUppercase
         color: AppState.emphasisText
         Accessible.role: Accessible.Heading
+        // Marks a heading for the screen-reader layer: a Label resets its own role when a reader starts.
+        readonly property bool accessibleHeading: true
     }
     component Divider: Rectangle {
         width: parent ? parent.width : 0
@@ -43,6 +45,8 @@ Page {
         id: scroller
         anchors.fill: parent
         contentWidth: availableWidth
+        // The sheet and the room below it: two children, so the height is not worked out for us.
+        contentHeight: sheet.y + sheet.height + 24
         // Nothing scrolls sideways: the sheet always fits the width.
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
@@ -187,8 +191,6 @@ Page {
                 }
             }
         }
-        // Room below the sheet.
-        Item { y: sheet.y + sheet.height; width: 1; height: 24 }
     }
 
     KeepFocusInView { flickable: scroller.contentItem as Flickable }

@@ -45,6 +45,8 @@ Dialog {
         color: AppState.text
         elide: Text.ElideRight
         Accessible.role: Accessible.Heading
+        // Marks a heading for the screen-reader layer: a Label resets its own role when a reader starts.
+        readonly property bool accessibleHeading: true
     }
 
     // The buttons sit in the content, below the notes, so a screen reader reads the notes first.

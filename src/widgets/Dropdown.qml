@@ -114,10 +114,16 @@ ComboBox {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
         onAboutToShow: {
+            list.typed = ""
             list.currentIndex = Math.max(0, control.currentIndex)
             list.positionViewAtIndex(list.currentIndex, ListView.Contain)
         }
         onOpened: list.forceActiveFocus()
+        // The focus goes back to the box when the list closes from the keyboard.
+        onAboutToHide: {
+            if (list.activeFocus)
+                control.forceActiveFocus()
+        }
 
         contentItem: ListView {
             id: list
@@ -128,7 +134,7 @@ ComboBox {
             keyNavigationEnabled: true
             highlightMoveDuration: 0
             boundsBehavior: Flickable.StopAtBounds
-            ScrollIndicator.vertical: ScrollIndicator {}
+            ScrollIndicator.vertical: ScrollIndicator { Accessible.ignored: true }
 
             property string typed
             Timer {
@@ -154,6 +160,11 @@ ComboBox {
 
             Keys.onPressed: (event) => {
                 const page = Math.max(1, Math.floor(list.height / 44) - 1)
+                const typing = event.text.length === 1 && event.text >= " "
+                               && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+                // Any other key ends a typed name: the next letters start a new one.
+                if (!typing)
+                    list.typed = ""
                 switch (event.key) {
                 case Qt.Key_Home: list.currentIndex = 0; break
                 case Qt.Key_End: list.currentIndex = control.count - 1; break
@@ -164,7 +175,7 @@ ComboBox {
                     control.pick(list.currentIndex)
                     break
                 case Qt.Key_Space:
-                    if (list.typed.length > 0)
+                    if (list.typed.length > 0 && typingPause.running)
                         list.seek(" ")
                     else
                         control.pick(list.currentIndex)
@@ -175,7 +186,7 @@ ComboBox {
                     event.accepted = false
                     return
                 default:
-                    if (event.text.length === 1 && event.text >= " " && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
+                    if (typing) {
                         list.seek(event.text)
                         break
                     }

@@ -14,6 +14,7 @@ Item {
 
     function ensure() {
         const item = keeper.Window.activeFocusItem
+
         const view = keeper.flickable
         if (!item || !view || !view.visible || view.height <= 0)
             return
@@ -28,7 +29,8 @@ Item {
             y = r.y + r.height + margin - view.height
         if (r.y - margin < y)
             y = r.y - margin
-        y = Math.max(view.originY, Math.min(y, view.originY + view.contentHeight - view.height))
+        const contentHeight = view.contentHeight >= 0 ? view.contentHeight : view.contentItem.childrenRect.height
+        y = Math.max(view.originY, Math.min(y, view.originY + contentHeight - view.height))
         if (y !== view.contentY)
             view.contentY = y
     }

@@ -41,6 +41,8 @@ Rectangle {
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft
         Accessible.role: Accessible.Heading
+        // Marks a heading for the screen-reader layer: a Label resets its own role when a reader starts.
+        readonly property bool accessibleHeading: true
         Accessible.ignored: !visible
     }
 

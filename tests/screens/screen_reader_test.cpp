@@ -1,0 +1,504 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QFlags>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include "app_startup.h"
+#include "platform/preferences.h"
+#include "services/history_store.h"
+#include "services/settings_store.h"
+#include "support/quick_items.h"
+
+using namespace velmora;
+
+// What a screen reader is told, read through QAccessibleInterface the way the AT-SPI bridge reads
+// it, and the events the program sends. Accessibility is switched on after the window exists, as
+// when a reader connects to a running program (controls reset some of their properties then).
+namespace {
+
+struct Event {
+    QAccessible::Event type;
+    QObject* object;
+    QAccessible::Role role;
+    QString name;
+    QAccessible::State changed;
+};
+
+std::vector<Event>* g_events = nullptr;
+
+void recordEvent(QAccessibleEvent* event)
+{
+    if (!g_events || !event->object())
+        return;
+    QAccessibleInterface* a = event->accessibleInterface();
+    Event e{event->type(), event->object(), a ? a->role() : QAccessible::NoRole, a ? a->text(QAccessible::Name) : QString(), {}};
+    if (event->type() == QAccessible::StateChanged)
+        e.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    g_events->push_back(e);
+}
+
+class ScreenReaderTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    std::vector<Event> events;
+
+    void SetUp() override { g_events = &events; }
+    static void setAccessibilityActive(bool on)
+    {
+        if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(on);
+    }
+    void TearDown() override
+    {
+        setAccessibilityActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        g_events = nullptr;
+    }
+
+    void start(QSize size = {480, 760})
+    {
+        loadStores({[&] { return platform::SettingsPreferences::openFile(dir.filePath(QStringLiteral("prefs.ini"))); },
+                    dir.path()});
+        window = openWindow(engine);
+        ASSERT_NE(window, nullptr);
+        window->resize(size);
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QAccessible::installUpdateHandler(&recordEvent);
+        setAccessibilityActive(true);
+    }
+    QQuickItem* find(const QString& name) const { return test::findItem(window->contentItem(), name); }
+    QQuickItem* find(const char* name) const { return find(QString::fromLatin1(name)); }
+    // Popups live in the overlay, beside the content.
+    QQuickItem* findAnywhere(const char* name) const
+    {
+        return test::findItem(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem(),
+                              QString::fromLatin1(name));
+    }
+    static QAccessibleInterface* a11y(QObject* o) { return o ? QAccessible::queryAccessibleInterface(o) : nullptr; }
+    static QString name(QObject* o)
+    {
+        QAccessibleInterface* a = a11y(o);
+        return a ? a->text(QAccessible::Name) : QStringLiteral("<none>");
+    }
+    QString currentScreen() const
+    {
+        auto* item = find("screenStack")->property("currentItem").value<QQuickItem*>();
+        return item ? item->objectName() : QString();
+    }
+    void waitForScreen(const char* screen)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return currentScreen() == screen && !find("screenStack")->property("busy").toBool(); }, 5000))
+            << screen;
+    }
+    void openCalculator(const char* shapeId)
+    {
+        QMetaObject::invokeMethod(window, "openCalculator", Q_ARG(QVariant, QString::fromLatin1(shapeId)), Q_ARG(QVariant, QVariant()));
+        waitForScreen("calculatorScreen");
+    }
+    void openSettings()
+    {
+        QMetaObject::invokeMethod(find("homeScreen"), "openSettings");
+        waitForScreen("settingsScreen");
+    }
+    void key(int k, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(window, Qt::Key(k), modifiers); }
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window, *c);
+    }
+    // The accessible children of a node, by name.
+    static QStringList childNames(QAccessibleInterface* node)
+    {
+        QStringList names;
+        for (int i = 0; node && i < node->childCount(); ++i)
+            names << node->child(i)->text(QAccessible::Name);
+        return names;
+    }
+    static QAccessibleInterface* childNamed(QAccessibleInterface* node, const QString& wanted)
+    {
+        for (int i = 0; node && i < node->childCount(); ++i) {
+            if (node->child(i)->text(QAccessible::Name) == wanted)
+                return node->child(i);
+        }
+        return nullptr;
+    }
+    // The open list of a drop-down, as a screen reader finds it from the window.
+    QAccessibleInterface* openList(const QString& listName) const
+    {
+        QAccessibleInterface* win = a11y(window);
+        for (int i = 0; i < win->childCount(); ++i) {
+            QAccessibleInterface* c = win->child(i);
+            if (c->role() == QAccessible::List && c->text(QAccessible::Name) == listName && !c->state().invisible)
+                return c;
+        }
+        return nullptr;
+    }
+    QQuickItem* focusItem() const { return window->activeFocusItem(); }
+    // Whether the item and its focus ring lie wholly inside the window and every clipping ancestor.
+    bool wholeInView(QQuickItem* item, qreal ring = 4) const
+    {
+        QRectF r = item->mapRectToScene(QRectF(-ring, -ring, item->width() + 2 * ring, item->height() + 2 * ring));
+        if (!QRectF(0, 0, window->width(), window->height()).contains(r))
+            return false;
+        for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+            if (p->clip() && !p->mapRectToScene(p->boundingRect()).contains(r))
+                return false;
+        }
+        return true;
+    }
+    std::vector<Event> alertsShown() const
+    {
+        std::vector<Event> shown;
+        for (const Event& e : events) {
+            if (e.type == QAccessible::ObjectShow && e.role == QAccessible::AlertMessage)
+                shown.push_back(e);
+        }
+        return shown;
+    }
+};
+
+} // namespace
+
+TEST_F(ScreenReaderTest, DropDownsAreNamedByTheirCaptionReadTheirEntryAndOpenByAction)
+{
+    start();
+    openCalculator("flatBar");
+    QQuickItem* unit = nullptr;
+    for (QQuickItem* child : find("lengthRow")->childItems()) {
+        if (child->inherits("QQuickComboBox"))
+            unit = child;
+    }
+    struct Case {
+        QQuickItem* box;
+        const char* name;
+        const char* value;
+        QStringList entries;
+    };
+    const QStringList units{"mm", "cm", "m", "inch", "ft"};
+    for (const Case& c : {Case{find("materialList"), "Material", "Steel", {}}, Case{unit, "Length (L) unit", "m", units}}) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* box = a11y(c.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->role(), QAccessible::ComboBox);
+        EXPECT_EQ(box->text(QAccessible::Name), c.name);
+        EXPECT_EQ(box->text(QAccessible::Value), c.value);
+        ASSERT_NE(box->textInterface(), nullptr) << "the current entry is read as the box's text";
+        EXPECT_EQ(box->textInterface()->text(0, box->textInterface()->characterCount()), c.value);
+        ASSERT_NE(box->actionInterface(), nullptr);
+        ASSERT_TRUE(box->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+        box->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openList(c.name) != nullptr; }, 2000)) << "the open list takes the box's name";
+        QAccessibleInterface* list = openList(c.name);
+        QStringList selected;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* entry = list->child(i);
+            EXPECT_EQ(entry->role(), QAccessible::ListItem);
+            EXPECT_FALSE(entry->text(QAccessible::Name).isEmpty()) << "no nameless entries";
+            if (entry->state().selected)
+                selected << entry->text(QAccessible::Name);
+        }
+        if (!c.entries.isEmpty()) {
+            EXPECT_EQ(childNames(list), c.entries);
+        }
+        EXPECT_EQ(selected, QStringList{c.value});
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openList(c.name) == nullptr; }, 2000));
+        EXPECT_EQ(currentScreen(), "calculatorScreen") << "Escape closes the list, not the screen";
+    }
+    EXPECT_TRUE(childNames(openList("Material") ? openList("Material") : nullptr).isEmpty());
+}
+
+TEST_F(ScreenReaderTest, TheOpenListWorksFromTheKeyboardAndTheReaderFollowsIt)
+{
+    start();
+    openCalculator("flatBar");
+    QQuickItem* material = find("materialList");
+    material->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openList("Material") != nullptr; }, 2000));
+    const auto focusedEntry = [&] { return name(focusItem()); };
+    EXPECT_EQ(focusedEntry(), "Steel") << "the open list has the focus on the chosen entry";
+
+    type("co");
+    EXPECT_EQ(focusedEntry(), "Copper") << "type-ahead over more than one letter";
+    key(Qt::Key_End);
+    EXPECT_EQ(focusedEntry(), "Nickel");
+    key(Qt::Key_Home);
+    EXPECT_EQ(focusedEntry(), "Steel");
+    key(Qt::Key_Down);
+    EXPECT_EQ(focusedEntry(), "Galvanized (GI)");
+    bool focusEvent = false;
+    for (const Event& e : events)
+        focusEvent = focusEvent || (e.type == QAccessible::Focus && e.name == "Galvanized (GI)" && e.role == QAccessible::ListItem);
+    EXPECT_TRUE(focusEvent) << "each entry under the cursor is announced by a focus event";
+
+    key(Qt::Key_Escape);
+    EXPECT_EQ(material->property("displayText").toString(), "Steel") << "Escape changes nothing";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focusItem() == material; }, 2000)) << "the focus is back on the box";
+    EXPECT_EQ(currentScreen(), "calculatorScreen");
+
+    key(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openList("Material") != nullptr; }, 2000));
+    type("br");
+    key(Qt::Key_Return);
+    EXPECT_EQ(material->property("displayText").toString(), "Brass");
+    EXPECT_EQ(a11y(material)->text(QAccessible::Value), "Brass");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusItem() == material; }, 2000)) << "after a pick the focus is back on the box";
+}
+
+TEST_F(ScreenReaderTest, EveryCalculationIsAnnouncedOnceAlsoWhenItRepeats)
+{
+    start();
+    openCalculator("flatBar");
+    auto typeInto = [&](const char* row, const char* text) {
+        find(row)->property("field").value<QQuickItem*>()->forceActiveFocus(Qt::TabFocusReason);
+        type(text);
+    };
+    typeInto("lengthRow", "6");
+    const char* error = "Enter Width (W)";
+    const char* result = "Weight / pc 11.775 kg, Total weight 11.775 kg";
+    struct Step {
+        std::function<void()> act;
+        const char* heard;
+    };
+    const std::vector<Step> steps{
+        {[&] { key(Qt::Key_Return); }, error},
+        {[&] { key(Qt::Key_Return); }, error},  // the same message again
+        {[&] { typeInto("dimRow_W", "50"); typeInto("dimRow_T", "5"); key(Qt::Key_Return); }, result},
+        {[&] { key(Qt::Key_Return); }, result},  // the same result again, from the focused CALCULATE
+    };
+    for (const Step& step : steps) {
+        events.clear();
+        step.act();
+        const std::vector<Event> shown = alertsShown();
+        ASSERT_EQ(shown.size(), 1u) << step.heard;
+        EXPECT_EQ(shown.front().name, step.heard);
+    }
+    EXPECT_TRUE(find("calculateButton")->hasActiveFocus());
+}
+
+TEST_F(ScreenReaderTest, TheHomeCursorIsTheFocusedSelectedItem)
+{
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "list");
+        if (grid)
+            SettingsStore::instance().setHomeIsGrid(true);
+        if (!window)
+            start();
+        QQuickItem* view = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (view = find(grid ? "shapeGrid" : "shapeList")) != nullptr; }, 2000));
+        view->forceActiveFocus(Qt::TabFocusReason);
+        events.clear();
+        key(grid ? Qt::Key_Right : Qt::Key_Down);
+        QAccessibleInterface* focused = a11y(focusItem());
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->role(), QAccessible::ListItem);
+        EXPECT_EQ(focused->text(QAccessible::Name), "Flat Bar");
+        EXPECT_TRUE(focused->state().focused && focused->state().selected);
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const Event& e) {
+            return e.type == QAccessible::Focus && e.name == "Flat Bar";
+        })) << "the reader hears the row it moved to";
+        int selectedRows = 0;
+        QAccessibleInterface* list = a11y(view);
+        for (int i = 0; i < list->childCount(); ++i)
+            selectedRows += list->child(i)->state().selected ? 1 : 0;
+        EXPECT_EQ(selectedRows, 1);
+    }
+}
+
+TEST_F(ScreenReaderTest, TheFocusIsScrolledWhollyIntoView)
+{
+    struct Case {
+        QSize size;
+        const char* screen;
+        std::vector<const char*> targets;  // focused in turn, by the program
+    };
+    const std::vector<Case> cases{
+        {{480, 500}, "calculator", {"shareButton", "calculateButton", "saveButton", "materialList"}},
+        {{340, 420}, "calculator", {"saveButton", "piecesRow"}},
+        {{340, 420}, "settings", {"defaultUnitBox", "checkUpdatesRow", "aboutRow", "theme_system"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()));
+        start(c.size);
+        if (std::string(c.screen) == "calculator") {
+            openCalculator("beam");
+            QQuickItem* first = focusItem();
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(name(first), "Height (H)") << "the first field has the focus on opening";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return wholeInView(first); }, 1000)) << "and shows from the start";
+        } else {
+            openSettings();
+        }
+        for (const char* target : c.targets) {
+            QQuickItem* item = find(target);
+            ASSERT_NE(item, nullptr) << target;
+            if (QQuickItem* field = item->property("field").value<QQuickItem*>())
+                item = field;
+            item->forceActiveFocus(Qt::TabFocusReason);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(item); }, 1000)) << target;
+        }
+        engine.clearComponentCache();
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(ScreenReaderTest, CalculateStaysInViewWhenTheResultAppearsAboveIt)
+{
+    start({480, 760});
+    openCalculator("flatBar");
+    for (const auto& [row, text] : std::vector<std::pair<const char*, const char*>>{{"dimRow_W", "50"}, {"dimRow_T", "5"}, {"lengthRow", "6"}}) {
+        find(row)->property("field").value<QQuickItem*>()->forceActiveFocus(Qt::TabFocusReason);
+        type(text);
+    }
+    key(Qt::Key_Return);
+    QQuickItem* calculate = find("calculateButton");
+    ASSERT_TRUE(calculate->hasActiveFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInView(calculate); }, 1000));
+}
+
+TEST_F(ScreenReaderTest, TheTreeHoldsWhatASightedUserSeesAndNoMore)
+{
+    start({480, 500});
+    // Headings.
+    QQuickItem* home = find("homeScreen");
+    QAccessibleInterface* homePage = a11y(home);
+    ASSERT_NE(homePage, nullptr);
+    QAccessibleInterface* title = childNamed(homePage, "Velmora");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->role(), QAccessible::Heading);
+
+    // A disabled control says so.
+    QMetaObject::invokeMethod(home, "openHistory");
+    waitForScreen("historyScreen");
+    QAccessibleInterface* clearAll = a11y(find("clearAllButton"));
+    ASSERT_NE(clearAll, nullptr);
+    EXPECT_TRUE(clearAll->state().disabled) << "an empty history cannot be cleared";
+    key(Qt::Key_Escape);
+    waitForScreen("homeScreen");
+
+    // Content scrolled under the title bar is not showing, and its place is not the title bar's.
+    openCalculator("beam");
+    auto* scroller = find("calculatorScroller");
+    ASSERT_NE(scroller, nullptr);
+    scroller->setProperty("contentY", 260);
+    QAccessibleInterface* toggle = nullptr;
+    for (QQuickItem* child : find("modeToggle")->childItems().first()->childItems()) {
+        if (name(child) == "by Length")
+            toggle = a11y(child);
+    }
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->state().invisible) << "clipped away";
+    QQuickItem* calculator = find("calculatorScreen");
+    QQuickItem* settingsButton = test::findItem(calculator, QStringLiteral("settingsButton"));
+    QAccessibleInterface* settings = a11y(settingsButton);
+    EXPECT_FALSE(settings->state().invisible);
+    EXPECT_FALSE(toggle->rect().intersects(settings->rect())) << "no reported position under the title bar";
+
+    // While a modal dialog is open, the page behind it is not showing.
+    QMetaObject::invokeMethod(find("addMaterialButton"), "clicked");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findAnywhere("materialNameField") && findAnywhere("materialNameField")->hasActiveFocus(); }, 2000));
+    EXPECT_TRUE(a11y(find("calculateButton"))->state().invisible);
+    EXPECT_TRUE(settings->state().invisible);
+    EXPECT_FALSE(a11y(findAnywhere("materialNameField"))->state().invisible);
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->state().invisible; }, 2000));
+}
+
+TEST_F(ScreenReaderTest, SettingsHideNothingUnseen)
+{
+    start();
+    openSettings();
+    QAccessibleInterface* page = a11y(find("settingsScreen"));
+    int scrollBars = 0;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* c = node->child(i);
+            EXPECT_FALSE(c->state().invisible) << c->text(QAccessible::Name).toStdString() << " is hidden but offered";
+            scrollBars += c->role() == QAccessible::ScrollBar ? 1 : 0;
+            walk(c);
+        }
+    };
+    walk(page);
+    EXPECT_LE(scrollBars, 1) << "no hidden sideways scroll bar";
+    for (const char* heading : {"Appearance", "Numbers", "My materials", "About"}) {
+        std::function<QAccessibleInterface*(QAccessibleInterface*)> findHeading = [&](QAccessibleInterface* node) -> QAccessibleInterface* {
+            for (int i = 0; i < node->childCount(); ++i) {
+                QAccessibleInterface* c = node->child(i);
+                if (c->text(QAccessible::Name) == heading)
+                    return c;
+                if (QAccessibleInterface* found = findHeading(c))
+                    return found;
+            }
+            return nullptr;
+        };
+        QAccessibleInterface* h = findHeading(page);
+        ASSERT_NE(h, nullptr) << heading;
+        EXPECT_EQ(h->role(), QAccessible::Heading) << heading;
+    }
+}
+
+TEST_F(ScreenReaderTest, TheLicencesAreReadAndScrolledWithTheKeyboardAlone)
+{
+    start({480, 600});
+    openSettings();
+    find("aboutRow")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    QQuickItem* licences = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (licences = findAnywhere("licencesButton")) && findAnywhere("closeAboutButton")->hasActiveFocus(); }, 2000));
+    licences->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    // The list of libraries comes first, the first one focused; Down moves on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focusItem() && focusItem()->objectName() == "licence_0"; }, 2000));
+    EXPECT_TRUE(name(focusItem()).startsWith("Qt")) << name(focusItem()).toStdString();
+    key(Qt::Key_Down);
+    EXPECT_EQ(focusItem()->objectName(), "licence_1");
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
+
+    QQuickItem* text = findAnywhere("licenceText");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasActiveFocus(); }, 2000));
+    QAccessibleInterface* a = a11y(text);
+    ASSERT_NE(a->textInterface(), nullptr) << "the licence is text to a screen reader";
+    EXPECT_TRUE(a->textInterface()->text(0, a->textInterface()->characterCount()).contains("Qt"));
+    EXPECT_TRUE(a->state().readOnly);
+    QQuickItem* view = text->parentItem();
+    while (view && !view->inherits("QQuickFlickable"))
+        view = view->parentItem();
+    ASSERT_NE(view, nullptr);
+    const auto y = [&] { return view->property("contentY").toReal(); };
+    EXPECT_EQ(y(), 0);
+    key(Qt::Key_PageDown);
+    const qreal page = y();
+    EXPECT_GT(page, 200);
+    key(Qt::Key_Down);
+    EXPECT_GT(y(), page);
+    key(Qt::Key_End);
+    EXPECT_NEAR(y(), view->property("contentHeight").toReal() - view->height(), 1);
+    key(Qt::Key_Home);
+    EXPECT_EQ(y(), 0);
+
+    // Escape goes back one level at a time.
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focusItem() && focusItem()->objectName() == "licence_0"; }, 2000));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focusItem() == findAnywhere("licencesButton"); }, 2000));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focusItem() == find("aboutRow"); }, 2000));
+    EXPECT_EQ(currentScreen(), "settingsScreen");
+}
