@@ -127,7 +127,8 @@ private:
         for (int i = 0; i < n; ++i) {
             QAccessibleInterface* c = QAccessibleQuickItem::child(i);
             auto* childItem = c ? qobject_cast<QQuickItem*>(c->object()) : nullptr;
-            if (c && (!childItem || childItem->isVisible()))
+            // A scroll indicator only draws where a list is; readers call it "unknown".
+            if (c && (!childItem || (childItem->isVisible() && !childItem->inherits("QQuickScrollIndicator"))))
                 shown << c;
         }
         // Lists and dialogs in reading order: views keep their delegates in the order they were

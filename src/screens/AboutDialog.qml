@@ -21,7 +21,8 @@ Dialog {
     closePolicy: page === "about" ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnPressOutside
     anchors.centerIn: parent
     width: Math.min(page === "licence" ? 640 : 420, (parent ? parent.width : 420) - 32)
-    height: page === "licence" ? Math.min(parent ? parent.height - 48 : 600, 720) : implicitHeight
+    // Never taller than the window: the list and the text scroll inside.
+    height: Math.min(page === "licence" ? 720 : implicitHeight, parent ? parent.height - 32 : 600)
     padding: 24
     topPadding: 4
     onAboutToShow: {
@@ -118,10 +119,17 @@ Dialog {
         }
 
         // The libraries, one button each.
+        Flickable {
+            id: listScroll
+            anchors.fill: parent
+            visible: dialog.page === "licences"
+            clip: true
+            contentHeight: list.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: listScroll.contentHeight > listScroll.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
         Column {
             id: list
-            width: parent.width
-            visible: dialog.page === "licences"
+            width: listScroll.width
             spacing: 4
             Repeater {
                 id: libraryButtons
@@ -160,7 +168,7 @@ Dialog {
                             color: AppState.text
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                         }
                         Label {
                             width: parent.width
@@ -174,6 +182,8 @@ Dialog {
                 // qmllint enable unqualified
             }
         }
+        }
+        KeepFocusInView { flickable: listScroll }
 
         // One licence text: read-only, scrolled by the arrows, Page Up/Down and Home/End.
         ScrollView {

@@ -294,6 +294,8 @@ Page {
     Menu {
         id: shareMenu
         objectName: "shareMenu"
+        // The menu's name for screen readers.
+        title: "Share"
         property string text
         property string subject
         function offer(text, subject) {

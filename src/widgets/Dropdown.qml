@@ -113,12 +113,15 @@ ComboBox {
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
+        // Entries are made when the list opens, not with every drop-down on a screen.
         onAboutToShow: {
             list.typed = ""
+            list.model = control.delegateModel
             list.currentIndex = Math.max(0, control.currentIndex)
             list.positionViewAtIndex(list.currentIndex, ListView.Contain)
         }
         onOpened: list.forceActiveFocus()
+        onClosed: list.model = null
         // The focus goes back to the box when the list closes from the keyboard.
         onAboutToHide: {
             if (list.activeFocus)
@@ -130,7 +133,6 @@ ComboBox {
             clip: true
             focus: true
             implicitHeight: contentHeight
-            model: control.popup.visible ? control.delegateModel : null
             keyNavigationEnabled: true
             highlightMoveDuration: 0
             boundsBehavior: Flickable.StopAtBounds

@@ -14,6 +14,7 @@ T.Button {
     focusPolicy: Qt.StrongFocus
     font.pixelSize: 15
     font.weight: Font.DemiBold
+    font.capitalization: Font.MixedCase
     Accessible.name: text
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

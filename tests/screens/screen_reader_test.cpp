@@ -258,6 +258,21 @@ TEST_F(ScreenReaderTest, TheOpenListWorksFromTheKeyboardAndTheReaderFollowsIt)
     EXPECT_EQ(material->property("displayText").toString(), "Brass");
     EXPECT_EQ(a11y(material)->text(QAccessible::Value), "Brass");
     EXPECT_TRUE(QTest::qWaitFor([&] { return focusItem() == material; }, 2000)) << "after a pick the focus is back on the box";
+
+    // A list whose chosen entry is not the first opens on that entry.
+    QQuickItem* unit = nullptr;
+    for (QQuickItem* child : find("lengthRow")->childItems()) {
+        if (child->inherits("QQuickComboBox"))
+            unit = child;
+    }
+    unit->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openList("Length (L) unit") != nullptr; }, 2000));
+    EXPECT_EQ(focusedEntry(), "m");
+    key(Qt::Key_Down);
+    EXPECT_EQ(focusedEntry(), "inch");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a11y(unit)->text(QAccessible::Value) == "inch"; }, 2000));
 }
 
 TEST_F(ScreenReaderTest, EveryCalculationIsAnnouncedOnceAlsoWhenItRepeats)

@@ -243,7 +243,35 @@ int main(int argc, char* argv[])
             }
         });
     }
-    QTimer::singleShot(1500, [&] {
+    if (args.size() > 7) {
+        // Then, once the screen is up, a list of steps separated by ",": "focus:<objectName>" (as by
+        // Tab, also inside dialogs), "key:<Tab|Down|Up|Return|Space|Escape|End|Home|PageDown|letters>".
+        QTimer::singleShot(1300, [&] {
+            QQuickItem* root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+            window->requestActivate();
+            for (const QString& step : args[7].split(QLatin1Char(','))) {
+                if (step.startsWith(QLatin1String("focus:"))) {
+                    velmora::VelmoraAppState::instance().setKeyboardNavigation(true);
+                    if (QQuickItem* item = findItem(root, step.mid(6)))
+                        item->forceActiveFocus(Qt::TabFocusReason);
+                } else if (step.startsWith(QLatin1String("key:"))) {
+                    static const QHash<QString, Qt::Key> keys{
+                        {QStringLiteral("Tab"), Qt::Key_Tab}, {QStringLiteral("Down"), Qt::Key_Down}, {QStringLiteral("Up"), Qt::Key_Up},
+                        {QStringLiteral("Return"), Qt::Key_Return}, {QStringLiteral("Space"), Qt::Key_Space},
+                        {QStringLiteral("Escape"), Qt::Key_Escape}, {QStringLiteral("End"), Qt::Key_End},
+                        {QStringLiteral("Home"), Qt::Key_Home}, {QStringLiteral("PageDown"), Qt::Key_PageDown}};
+                    const QString k = step.mid(4);
+                    if (keys.contains(k))
+                        QTest::keyClick(window, keys.value(k));
+                    else
+                        for (QChar c : k)
+                            QTest::keyClick(window, c.toLatin1());
+                }
+                QTest::qWait(150);
+            }
+        });
+    }
+    QTimer::singleShot(args.size() > 7 ? 2900 : 1500, [&] {
         const bool ok = window->grabWindow().save(args[1]);
         QCoreApplication::exit(ok ? 0 : 1);
     });
