@@ -115,7 +115,8 @@ Dialog {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            // Room for a focus ring between the buttons.
+            spacing: 12
             TextButton {
                 objectName: "cancelMaterialButton"
                 text: "Cancel"

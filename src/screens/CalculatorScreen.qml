@@ -303,15 +303,21 @@ Page {
             shareMenu.subject = subject
             shareMenu.popup(shareButton, 0, shareButton.height + 4)
         }
+        // Opened from the keyboard, the first entry has the focus, as in any desktop menu.
+        onOpened: if (AppState.keyboardNavigation) shareMenu.currentIndex = 0
         MenuItem {
+            id: copyItem
             objectName: "copyShareItem"
             text: "Copy to clipboard"
             onTriggered: Share.copyToClipboard(shareMenu.text)
+            FocusRing { target: copyItem; inset: 2; active: copyItem.highlighted }
         }
         MenuItem {
+            id: mailItem
             objectName: "mailShareItem"
             text: "Send by email\u2026"
             onTriggered: Share.sendByEmail(shareMenu.subject, shareMenu.text)
+            FocusRing { target: mailItem; inset: 2; active: mailItem.highlighted }
         }
     }
 

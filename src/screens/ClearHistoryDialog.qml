@@ -54,7 +54,8 @@ Dialog {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            // Room for a focus ring between the buttons.
+            spacing: 12
             TextButton {
                 id: cancelButton
                 objectName: "cancelClearButton"

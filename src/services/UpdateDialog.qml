@@ -92,7 +92,7 @@ Dialog {
             Layout.topMargin: 14
             Layout.bottomMargin: 14
             Layout.rightMargin: -8
-            spacing: 8
+            spacing: 12
             TextButton {
                 objectName: "laterButton"
                 text: "Later"

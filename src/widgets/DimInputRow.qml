@@ -37,6 +37,7 @@ Item {
         onSubmitted: row.submitted()
     }
     UnitDropdown {
+        objectName: row.objectName + "_unit"
         x: row.width - 72
         anchors.verticalCenter: parent.verticalCenter
         unit: row.unit

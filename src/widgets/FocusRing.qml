@@ -9,6 +9,8 @@ Rectangle {
     required property var target
     property real inset: -4
     property real cornerRadius: 8
+    // What counts as focused: the control's keyboard focus, or a menu's current entry.
+    property bool active: target.visualFocus === true
 
     anchors.fill: target
     anchors.margins: inset
@@ -17,6 +19,6 @@ Rectangle {
     color: "transparent"
     border.width: 2
     border.color: AppState.focusOutline
-    visible: target.visualFocus === true && AppState.keyboardNavigation
+    visible: active && AppState.keyboardNavigation
     Accessible.ignored: true
 }

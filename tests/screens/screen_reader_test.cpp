@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <QFlags>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -516,4 +519,88 @@ TEST_F(ScreenReaderTest, TheLicencesAreReadAndScrolledWithTheKeyboardAlone)
     key(Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return focusItem() == find("aboutRow"); }, 2000));
     EXPECT_EQ(currentScreen(), "settingsScreen");
+}
+
+namespace {
+
+double luminance(QColor c)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// Measured on the window's pixels: every focused control has a whole ring that stands out from what
+// is around it, in both themes, and the entry under the cursor of an open list is readable. Runs on
+// an X server: the offscreen platform draws no shadow layers, so dialogs there have no card.
+TEST_F(ScreenReaderTest, OnScreenFocusRingsAreWholeAndStandOutInBothThemes)
+{
+    for (const char* theme : {"light", "dark"}) {
+        SCOPED_TRACE(theme);
+        start({480, 900});
+        SettingsStore::instance().setThemeModeName(QString::fromLatin1(theme));
+        QTest::qWait(500);  // the theme's cross-fade
+        openCalculator("flatBar");
+        const auto ringAround = [&](QQuickItem* item, const char* what) {
+            SCOPED_TRACE(what);
+            // Reached by the keyboard: one step on and one back.
+            item->forceActiveFocus(Qt::TabFocusReason);
+            key(Qt::Key_Tab);
+            key(Qt::Key_Backtab);
+            ASSERT_TRUE(item->hasActiveFocus());
+            QTest::qWait(250);
+            const QImage image = window->grabWindow();
+            const QRectF r = item->mapRectToScene(item->boundingRect());
+            const QPointF mid = r.center();
+            // Ring 2 px wide, 2 to 4 px outside the edge; what surrounds it just beyond.
+            const std::vector<std::pair<QPointF, QPointF>> sides{
+                {{r.left() - 3, mid.y()}, {r.left() - 7, mid.y()}}, {{r.right() + 2, mid.y()}, {r.right() + 6, mid.y()}},
+                {{mid.x(), r.top() - 3}, {mid.x(), r.top() - 7}}, {{mid.x(), r.bottom() + 2}, {mid.x(), r.bottom() + 6}}};
+            for (const auto& [ring, around] : sides) {
+                const QColor ringColour = image.pixelColor(ring.toPoint());
+                const QColor aroundColour = image.pixelColor(around.toPoint());
+                EXPECT_GE(contrast(ringColour, aroundColour), 3.0)
+                    << ringColour.name().toStdString() << " on " << aroundColour.name().toStdString();
+            }
+        };
+        ringAround(find("calculateButton"), "CALCULATE");
+        ringAround(find("shareButton"), "Share");
+        ringAround(find("saveButton"), "Save");
+        QMetaObject::invokeMethod(find("addMaterialButton"), "clicked");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return findAnywhere("materialNameField") && findAnywhere("materialNameField")->hasActiveFocus(); }, 2000));
+        QTest::qWait(300);  // the dialog's entry
+        ringAround(findAnywhere("cancelMaterialButton"), "Cancel");
+        ringAround(findAnywhere("addMaterialConfirm"), "Add");
+        key(Qt::Key_Escape);
+
+        // The entry under the cursor of an open list: its text against its own background.
+        QQuickItem* material = find("materialList");
+        material->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openList("Material") != nullptr; }, 2000));
+        QTest::qWait(300);
+        QQuickItem* entry = focusItem();
+        ASSERT_EQ(name(entry), "Steel");
+        const QImage image = window->grabWindow();
+        const QRect r = entry->mapRectToScene(entry->boundingRect()).toRect();
+        const QColor background = image.pixelColor(r.left() + 6, r.center().y());
+        double best = 1;
+        for (int y = r.top() + 6; y < r.bottom() - 6; ++y) {
+            for (int x = r.left() + 8; x < r.left() + r.width() / 2; ++x)
+                best = std::max(best, contrast(image.pixelColor(x, y), background));
+        }
+        EXPECT_GE(best, 4.5) << "entry text on " << background.name().toStdString();
+        key(Qt::Key_Escape);
+        engine.clearComponentCache();
+        delete window;
+        window = nullptr;
+    }
+    SettingsStore::instance().setThemeModeName(QStringLiteral("system"));
 }
