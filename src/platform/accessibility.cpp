@@ -55,8 +55,10 @@ public:
     {
         QAccessible::State st = QAccessibleQuickItem::state();
         // Qt 6.4 reports a disabled control as enabled.
-        if (!item()->isEnabled())
+        if (!item()->isEnabled()) {
             st.disabled = true;
+            st.focusable = false;
+        }
         if (!st.invisible && (clippedAway() || behindModal())) {
             st.invisible = true;
             st.offscreen = true;
