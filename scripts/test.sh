@@ -16,5 +16,8 @@ export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # qmllint is the same in both builds. The update tests' run as one process stays in the normal build:
-# each of them makes its own service, and under the sanitizers that run costs a minute.
-ctest --test-dir "$asan" --output-on-failure --parallel "$(nproc)" --timeout 600 -E '^(qmllint|velmora_update_tests_one_process)$'
+# each of them makes its own service, and under the sanitizers that run costs a minute. The focus-ring
+# pixels are measured on an X server, whose keyboard library (libxkbcommon-x11) reads past a string
+# under AddressSanitizer's strict string checks before any of Velmora's code runs.
+ctest --test-dir "$asan" --output-on-failure --parallel "$(nproc)" --timeout 600 \
+  -E '^(qmllint|velmora_update_tests_one_process|velmora_screen_reader_tests_on_screen)$'
