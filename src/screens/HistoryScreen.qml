@@ -57,8 +57,9 @@ Page {
         visible: !historyModel.empty
         model: historyModel
         clip: true
-        focus: true
-        activeFocusOnTab: true
+        // An empty history shows no list: nothing to focus or to read out.
+        focus: !historyModel.empty
+        activeFocusOnTab: !historyModel.empty
         keyNavigationEnabled: true
         highlightMoveDuration: 0
         topMargin: 8

@@ -9,6 +9,8 @@ T.ToolButton {
     property string iconName
     property string tip
     property color iconColor: AppState.titleBarText
+    // The focus ring's colour: the accent, or what stands out on a surface of another colour.
+    property color ringColor: AppState.focusOutline
 
     implicitWidth: 44
     implicitHeight: 44
@@ -53,7 +55,7 @@ T.ToolButton {
         radius: width / 2
         color: "transparent"
         border.width: 2
-        border.color: AppState.focusOutline
+        border.color: control.ringColor
         visible: control.visualFocus && AppState.keyboardNavigation
     }
 }

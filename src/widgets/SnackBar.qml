@@ -33,6 +33,7 @@ Rectangle {
     }
     IconButton {
         id: close
+        objectName: "snackDismiss"
         anchors.right: parent.right
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
@@ -41,6 +42,8 @@ Rectangle {
         iconName: "close"
         iconColor: AppState.snackText
         tip: "Dismiss"
+        // The accent is too close to the message's dark (or light) ground to show the focus.
+        ringColor: AppState.snackText
         onClicked: SnackHost.dismiss()
     }
 

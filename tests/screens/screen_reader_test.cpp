@@ -18,6 +18,7 @@
 
 #include "app_startup.h"
 #include "platform/preferences.h"
+#include "platform/snack_host.h"
 #include "services/history_store.h"
 #include "services/settings_store.h"
 #include "support/quick_items.h"
@@ -407,6 +408,9 @@ TEST_F(ScreenReaderTest, TheTreeHoldsWhatASightedUserSeesAndNoMore)
     QAccessibleInterface* clearAll = a11y(find("clearAllButton"));
     ASSERT_NE(clearAll, nullptr);
     EXPECT_TRUE(clearAll->state().disabled) << "an empty history cannot be cleared";
+    EXPECT_FALSE(find("historyList")->hasActiveFocus()) << "the hidden, empty list takes no focus";
+    key(Qt::Key_Tab);
+    EXPECT_NE(focusItem(), find("historyList"));
     key(Qt::Key_Escape);
     waitForScreen("homeScreen");
 
@@ -548,8 +552,11 @@ TEST_F(ScreenReaderTest, OnScreenFocusRingsAreWholeAndStandOutInBothThemes)
         SettingsStore::instance().setThemeModeName(QString::fromLatin1(theme));
         QTest::qWait(500);  // the theme's cross-fade
         openCalculator("flatBar");
-        const auto ringAround = [&](QQuickItem* item, const char* what) {
+        // `ring` and `around`: how far outside the item's edge the ring and its surroundings lie
+        // (a ring drawn inside the edge has a negative distance).
+        const auto ringAround = [&](QQuickItem* item, const char* what, int ring = 3, int around = 7) {
             SCOPED_TRACE(what);
+            ASSERT_NE(item, nullptr);
             // Reached by the keyboard: one step on and one back.
             item->forceActiveFocus(Qt::TabFocusReason);
             key(Qt::Key_Tab);
@@ -559,13 +566,16 @@ TEST_F(ScreenReaderTest, OnScreenFocusRingsAreWholeAndStandOutInBothThemes)
             const QImage image = window->grabWindow();
             const QRectF r = item->mapRectToScene(item->boundingRect());
             const QPointF mid = r.center();
-            // Ring 2 px wide, 2 to 4 px outside the edge; what surrounds it just beyond.
+            // Outward from each side: left, right, top, bottom (the right and bottom edges are the
+            // last pixels inside, one nearer).
             const std::vector<std::pair<QPointF, QPointF>> sides{
-                {{r.left() - 3, mid.y()}, {r.left() - 7, mid.y()}}, {{r.right() + 2, mid.y()}, {r.right() + 6, mid.y()}},
-                {{mid.x(), r.top() - 3}, {mid.x(), r.top() - 7}}, {{mid.x(), r.bottom() + 2}, {mid.x(), r.bottom() + 6}}};
-            for (const auto& [ring, around] : sides) {
-                const QColor ringColour = image.pixelColor(ring.toPoint());
-                const QColor aroundColour = image.pixelColor(around.toPoint());
+                {{r.left() - ring, mid.y()}, {r.left() - around, mid.y()}},
+                {{r.right() + ring - 1, mid.y()}, {r.right() + around - 1, mid.y()}},
+                {{mid.x(), r.top() - ring}, {mid.x(), r.top() - around}},
+                {{mid.x(), r.bottom() + ring - 1}, {mid.x(), r.bottom() + around - 1}}};
+            for (const auto& [ringAt, aroundAt] : sides) {
+                const QColor ringColour = image.pixelColor(ringAt.toPoint());
+                const QColor aroundColour = image.pixelColor(aroundAt.toPoint());
                 EXPECT_GE(contrast(ringColour, aroundColour), 3.0)
                     << ringColour.name().toStdString() << " on " << aroundColour.name().toStdString();
             }
@@ -573,6 +583,9 @@ TEST_F(ScreenReaderTest, OnScreenFocusRingsAreWholeAndStandOutInBothThemes)
         ringAround(find("calculateButton"), "CALCULATE");
         ringAround(find("shareButton"), "Share");
         ringAround(find("saveButton"), "Save");
+        SnackHost::instance().show(QStringLiteral("Saved to history"));
+        QTest::qWait(400);
+        ringAround(find("snackDismiss"), "Dismiss", -2, 2);
         QMetaObject::invokeMethod(find("addMaterialButton"), "clicked");
         ASSERT_TRUE(QTest::qWaitFor([&] { return findAnywhere("materialNameField") && findAnywhere("materialNameField")->hasActiveFocus(); }, 2000));
         QTest::qWait(300);  // the dialog's entry
