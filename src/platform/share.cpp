@@ -17,10 +17,22 @@ QUrl Share::mailtoUrl(const QString& subject, const QString& body)
     return QUrl(QStringLiteral("mailto:?") + QString::fromLatin1(query), QUrl::StrictMode);
 }
 
+namespace {
+bool putOnClipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    return true;
+}
+} // namespace
+
 void Share::copyToClipboard(const QString& text)
 {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text);
+    // A copy is otherwise invisible: say that it worked.
+    if (putOnClipboard(text))
+        SnackHost::instance().show(QStringLiteral("Copied to the clipboard."));
 }
 
 bool Share::sendByEmail(const QString& subject, const QString& body)
@@ -29,7 +41,7 @@ bool Share::sendByEmail(const QString& subject, const QString& body)
     if (!opened) {
         // A menu entry that does nothing would leave the user guessing: hand over the text anyway.
         qCDebug(lcVelmora).noquote() << "Share.sendByEmail failed: no mail handler for mailto";
-        copyToClipboard(body);
+        putOnClipboard(body);
         SnackHost::instance().show(QStringLiteral("No email program found \u2014 the text is on the clipboard."));
     }
     return opened;

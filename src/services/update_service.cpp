@@ -40,6 +40,8 @@ constexpr const char* kInstallFailedLog = "Linux update failed: ";
 
 const QString kCouldNotCheck = QStringLiteral("Could not check for updates. Try again later.");
 const QString kPackageManager = QStringLiteral("Velmora is updated by your package manager.");
+// Built without a feed address: trying again can never help, so the message says where updates come from.
+const QString kNoFeed = QStringLiteral("This build has no update address: updates come from where you got Velmora.");
 
 // The charset of the content type, or UTF-8 for JSON without one, or ISO-8859-1.
 QString decodeBody(const QByteArray& body, const QByteArray& contentType)
@@ -197,7 +199,7 @@ void UpdateService::runCheck(bool manual, QQuickItem* context)
         const std::int64_t build = parseBuildNumber(m_config.buildNumber.toStdString());
         if (!info) {
             if (manual)
-                snack(kCouldNotCheck);
+                snack(m_config.feedUrl.isEmpty() ? kNoFeed : kCouldNotCheck);
             finish();
             return;
         }

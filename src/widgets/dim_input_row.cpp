@@ -49,9 +49,9 @@ void EditableText::setTextSilently(const QString& text)
 QString EditableText::userEdit(const QString& text, int cursor)
 {
     QString filtered = filterNumberInput(text, m_integerOnly, &cursor);
-    if (filtered.size() > maxLength) {
-        filtered.truncate(maxLength);
-        cursor = std::min(cursor, maxLength);
+    if (filtered.size() > limit()) {
+        filtered.truncate(limit());
+        cursor = std::min(cursor, limit());
     }
     const bool changed = filtered != m_text;
     m_text = filtered;
@@ -73,7 +73,7 @@ void EditableText::paste(int start, int end)
     start = std::clamp(start, 0, size);
     end = std::clamp(end, start, size);
     // What does not fit is cut from the pasted part, never from the text around it.
-    pasted.truncate(std::max(0, maxLength - (size - (end - start))));
+    pasted.truncate(std::max(0, limit() - (size - (end - start))));
     if (pasted.isEmpty() && start == end)
         return;
     QString text = m_text.left(start) + pasted + m_text.mid(end);

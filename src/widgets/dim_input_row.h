@@ -26,6 +26,8 @@ class EditableText : public QObject {
 public:
     // As much as a text field holds; longer texts are cut here, so field and text always agree.
     static constexpr int maxLength = 32767;
+    // A whole number (the pieces) keeps at most 12 digits: every such number is counted as typed.
+    static constexpr int maxWholeDigits = 12;
 
     explicit EditableText(bool integerOnly = false, QObject* parent = nullptr);
 
@@ -34,6 +36,7 @@ public:
     int selectionStart() const { return m_selectionStart; }
     int selectionEnd() const { return m_selectionEnd; }
     bool integerOnly() const { return m_integerOnly; }
+    int limit() const { return m_integerOnly ? maxWholeDigits : maxLength; }
 
     // The owner's write (clearing, pre-filling): no edited().
     void setTextSilently(const QString& text);

@@ -187,6 +187,30 @@ TEST_F(CalculatorUiTest, AMillionCharacterPasteIsFilteredBeforeTheField)
     EXPECT_EQ(state()->error(), "Enter Side (A)");
 }
 
+// What the pieces field shows is what is counted: it stops at 12 digits, typed or pasted.
+TEST_F(CalculatorUiTest, PiecesStopAtTwelveDigitsSoTheResultCountsWhatIsShown)
+{
+    openCalculator(QStringLiteral("flatBar"));
+    typeInto("dimRow_W", "50");
+    typeInto("dimRow_T", "5");
+    typeInto("lengthRow", "1");
+    field("piecesRow")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("99999999999999999999"));
+    EXPECT_EQ(fieldText("piecesRow"), "999999999999");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(state()->hasResult()) << state()->error().toStdString();
+    EXPECT_EQ(state()->result()->pieces, 999'999'999'999);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("12345678901234567890"));
+    field("piecesRow")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(fieldText("piecesRow"), "123456789012");
+    key(Qt::Key_Return);
+    EXPECT_EQ(state()->result()->pieces, 123'456'789'012);
+}
+
 TEST_F(CalculatorUiTest, MaterialDialogAddsAndSelectsTheNewMaterialAndEscapeOnlyClosesIt)
 {
     openCalculator(QStringLiteral("beam"));
@@ -247,6 +271,7 @@ TEST_F(CalculatorUiTest, ShareOffersTheTextThroughTheClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
               "Velmora\nFlat Bar \u2014 Steel\n50 x 10 mm\nPieces: 1\n\nWeight / pc: 23.550 kg\n"
               "Total weight: 23.550 kg\nLength / pc: 6000.0 mm  (6.000 m)\nArea: 5.000 cm\u00B2");
+    EXPECT_EQ(SnackHost::instance().text(), "Copied to the clipboard.");
 }
 
 TEST_F(CalculatorUiTest, OpeningWithASavedEntryFillsEveryInput)

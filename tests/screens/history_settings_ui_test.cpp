@@ -202,8 +202,8 @@ TEST_F(ScreensUiTest, TheVersionTheUpdateCheckAndTheAboutDialog)
     const int checks = UpdateService::checksStarted();
     click(updates);
     EXPECT_EQ(UpdateService::checksStarted(), checks + 1);
-    // Built without a feed address: nothing is asked, and the settings screen says so.
-    EXPECT_EQ(SnackHost::instance().text(), "Could not check for updates. Try again later.");
+    // Built without a feed address: nothing is asked, and the settings screen says where updates come from.
+    EXPECT_EQ(SnackHost::instance().text(), "This build has no update address: updates come from where you got Velmora.");
 
     click(find("aboutRow"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return popupChild("licencesButton") != nullptr; }, 2000));

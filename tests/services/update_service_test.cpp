@@ -318,6 +318,7 @@ TEST_F(UpdateServiceTest, FeedsThatCannotBeRead)
         const char* what;
         std::function<void()> setUp;
         bool logged;
+        QString message = kCouldNotCheck;
     };
     const Case cases[] = {
         {"status 404", [this] { server.route(QStringLiteral("/version.json"), {404, {}, "{}"}); }, false},
@@ -326,7 +327,8 @@ TEST_F(UpdateServiceTest, FeedsThatCannotBeRead)
              server.route(QStringLiteral("/version.json"), {.neverAnswer = true});
              configure([](UpdateService::Config& c) { c.feedTimeoutMs = 300; });
          }, true},
-        {"no feed address", [this] { configure([](UpdateService::Config& c) { c.feedUrl.clear(); }); }, true},
+        {"no feed address", [this] { configure([](UpdateService::Config& c) { c.feedUrl.clear(); }); }, true,
+         QStringLiteral("This build has no update address: updates come from where you got Velmora.")},
         {"no key built in", [this] { configure([](UpdateService::Config& c) { c.publicKey.clear(); }); }, true},
         {"untrusted certificate", [this] {
              serveFeed(offer(package(goodEntries())));
@@ -342,7 +344,7 @@ TEST_F(UpdateServiceTest, FeedsThatCannotBeRead)
         clock.start();
         check(true);
         EXPECT_LT(clock.elapsed(), 5000);
-        EXPECT_EQ(snack(), kCouldNotCheck);
+        EXPECT_EQ(snack(), c.message);
         EXPECT_FALSE(service.checking());
         EXPECT_EQ(!log.lineStartingWith(QStringLiteral("UpdateService fetch failed: ")).isEmpty(), c.logged)
             << log.lines().join('\n').toStdString();
