@@ -4,11 +4,15 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Velmora
 
-// Asks for a custom material's name and density. "Add" hands both texts to the screen state,
-// which checks them; "Cancel", Escape or a click outside change nothing.
+// Asks for a custom material's name and density. "Add" asks `check` first: a problem is said
+// inside the dialog, which stays open with the typed texts and the focus on the field to mend;
+// otherwise both texts go to the screen state. "Cancel", Escape or a click outside change nothing.
 Dialog {
     id: dialog
     signal added(string name, string density)
+    // (name, density) => { message, field } or an empty object: set by the screen.
+    property var check: null
+    property string problem
 
     title: "Add material"
     modal: true
@@ -22,9 +26,20 @@ Dialog {
     onAboutToShow: {
         nameField.text = ""
         densityField.text = ""
+        problem = ""
         nameField.forceActiveFocus()
     }
     function accept() {
+        const found = dialog.check ? dialog.check(nameField.text, densityField.text) : ({})
+        if (found && found.message) {
+            // Said afresh each time, so a screen reader reads a repeated message too.
+            dialog.problem = ""
+            dialog.problem = found.message
+            const field = found.field === "density" ? densityField : nameField
+            field.forceActiveFocus()
+            field.selectAll()
+            return
+        }
         dialog.close()
         dialog.added(nameField.text, densityField.text)
     }
@@ -63,12 +78,15 @@ Dialog {
             Accessible.name: "Name"
             selectByMouse: true
             color: AppState.text
+            selectionColor: AppState.focusOutline
+            selectedTextColor: AppState.card
             font.pixelSize: 15
             leftPadding: 12
             rightPadding: 12
             topPadding: 10
             bottomPadding: 10
             KeyNavigation.tab: densityField
+            onTextEdited: dialog.problem = ""
             background: Rectangle {
                 radius: AppState.fieldRadius
                 color: AppState.fieldFill
@@ -91,8 +109,11 @@ Dialog {
             width: parent.width
             Accessible.name: "Density (gr/cm\u00B3)"
             inputMethodHints: Qt.ImhFormattedNumbersOnly
+            onTextEdited: dialog.problem = ""
             selectByMouse: true
             color: AppState.text
+            selectionColor: AppState.focusOutline
+            selectedTextColor: AppState.card
             font.pixelSize: 15
             leftPadding: 12
             rightPadding: 12
@@ -106,6 +127,25 @@ Dialog {
             }
             Keys.onReturnPressed: dialog.accept()
             Keys.onEnterPressed: dialog.accept()
+        }
+        Item {
+            objectName: "materialProblem"
+            width: parent.width
+            height: problemLabel.implicitHeight + 8
+            visible: dialog.problem.length > 0
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: dialog.problem
+            Label {
+                id: problemLabel
+                y: 8
+                width: parent.width
+                text: dialog.problem
+                color: AppState.error
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                Accessible.ignored: true
+            }
         }
     }
 

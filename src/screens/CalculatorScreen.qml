@@ -324,6 +324,7 @@ Page {
     AddMaterialDialog {
         id: materialDialog
         objectName: "materialDialog"
+        check: (name, density) => calc.checkNewMaterial(name, density)
         onAdded: (name, density) => calc.addCustomMaterial(name, density)
     }
 }

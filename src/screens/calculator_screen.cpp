@@ -452,15 +452,34 @@ void CalculatorScreenState::share()
     emit shareRequested(qs(text), qs(m_shape->name + " \u2014 " + materialName));
 }
 
+QVariantMap CalculatorScreenState::checkNewMaterial(const QString& name, const QString& densityText) const
+{
+    const auto problem = [](const QString& message, const char* field) {
+        return QVariantMap{{QStringLiteral("message"), message}, {QStringLiteral("field"), QString::fromLatin1(field)}};
+    };
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return problem(QStringLiteral("Enter a name."), "name");
+    // A built-in name in any letter case would be added as nothing at all.
+    for (const MetalMaterial& m : builtInMaterials()) {
+        if (qs(m.name).compare(trimmed, Qt::CaseInsensitive) == 0)
+            return problem(qs(m.name) + QStringLiteral(" is already in the list \u2014 choose another name."), "name");
+    }
+    const auto density = calculator::parse(utf8(densityText));
+    if (!density || !std::isfinite(*density) || !(*density > 0))
+        return problem(QStringLiteral("Enter a density greater than 0."), "density");
+    return {};
+}
+
 bool CalculatorScreenState::addCustomMaterial(const QString& name, const QString& densityText)
 {
-    const QString trimmed = name.trimmed();
-    const auto density = calculator::parse(utf8(densityText));
-    if (trimmed.isEmpty() || !density || !std::isfinite(*density) || !(*density > 0)) {
-        snack(QStringLiteral("Enter a name and a density greater than 0."));
+    const QVariantMap problem = checkNewMaterial(name, densityText);
+    if (!problem.isEmpty()) {
+        snack(problem.value(QStringLiteral("message")).toString());
         return false;
     }
-    m_materials.addCustom(trimmed, *density);
+    const QString trimmed = name.trimmed();
+    m_materials.addCustom(trimmed, *calculator::parse(utf8(densityText)));
     setMaterialName(trimmed);
     invalidate();
     return true;

@@ -141,6 +141,9 @@ public:
     Q_INVOKABLE void share();
     // The add-material dialog answered "Add" with these texts. False (with a message) when the
     // name is empty or the density is not a number greater than 0.
+    // Why a new material cannot be added, and which field to mend ("name" or "density"): an empty
+    // map when it can.
+    Q_INVOKABLE QVariantMap checkNewMaterial(const QString& name, const QString& densityText) const;
     Q_INVOKABLE bool addCustomMaterial(const QString& name, const QString& densityText);
 
     std::optional<HistoryEntry> buildEntry() const;

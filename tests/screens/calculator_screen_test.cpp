@@ -315,14 +315,35 @@ TEST_F(CalculatorStateTest, AFailedSaveSaysSoEveryTime)
 TEST_F(CalculatorStateTest, CustomMaterialsAreAddedSelectedAndFollowedWhenDeleted)
 {
     auto s = open("beam");
-    EXPECT_FALSE(s->addCustomMaterial(QStringLiteral("  "), QStringLiteral("8")));
-    EXPECT_EQ(snack(), "Enter a name and a density greater than 0.");
-    for (const char* density : {"0", "", "abc", "-3", "1e400"}) {
+    // What is refused, with the message and the field to mend.
+    struct Refused {
+        const char* name;
+        const char* density;
+        const char* message;
+        const char* field;
+    };
+    const Refused refused[] = {
+        {"  ", "8", "Enter a name.", "name"},
+        {"BRASS", "8.4", "Brass is already in the list \u2014 choose another name.", "name"},
+        {" aluminium ", "2.7", "Aluminium is already in the list \u2014 choose another name.", "name"},
+        {"Brass 2", "0", "Enter a density greater than 0.", "density"},
+        {"Brass 2", "", "Enter a density greater than 0.", "density"},
+        {"Brass 2", "abc", "Enter a density greater than 0.", "density"},
+        {"Brass 2", "-3", "Enter a density greater than 0.", "density"},
+        {"Brass 2", "1e400", "Enter a density greater than 0.", "density"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(std::string(r.name) + " / " + r.density);
+        const QVariantMap problem = s->checkNewMaterial(QString::fromUtf8(r.name), QString::fromLatin1(r.density));
+        EXPECT_EQ(problem.value("message").toString(), QString::fromUtf8(r.message));
+        EXPECT_EQ(problem.value("field").toString(), QString::fromLatin1(r.field));
         SnackHost::instance().dismiss();
-        EXPECT_FALSE(s->addCustomMaterial(QStringLiteral("Brass 2"), QString::fromLatin1(density))) << density;
-        EXPECT_EQ(snack(), "Enter a name and a density greater than 0.");
+        EXPECT_FALSE(s->addCustomMaterial(QString::fromUtf8(r.name), QString::fromLatin1(r.density)));
+        EXPECT_EQ(snack(), QString::fromUtf8(r.message));
+        EXPECT_EQ(s->materialName(), "Steel") << "the chosen material stays";
     }
     EXPECT_TRUE(materials.custom().empty());
+    EXPECT_TRUE(s->checkNewMaterial(QStringLiteral("Brass 2"), QStringLiteral("8,4")).isEmpty());
 
     type(*s, "H", "200");
     type(*s, "B", "100");

@@ -239,17 +239,42 @@ TEST_F(CalculatorUiTest, MaterialDialogAddsAndSelectsTheNewMaterialAndEscapeOnly
     ASSERT_NE(densityLabel, nullptr);
     EXPECT_EQ(densityLabel->childItems().first()->property("text").toString(), QString::fromUtf8("8.4 gr/cm³"));
 
-    // A density of 0 is refused with a message and nothing is added.
+    // Refused texts keep the dialog open, say why inside it and put the focus on the field to mend.
     click(find("addMaterialButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000));
-    typeText(QStringLiteral("Tin"));
+    typeText(QStringLiteral("BRASS"));
     key(Qt::Key_Tab);
+    typeText(QStringLiteral("8"));
+    key(Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    QQuickItem* problem = find("materialProblem");
+    ASSERT_NE(problem, nullptr);
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_EQ(dialog->property("problem").toString(), QString::fromUtf8("Brass is already in the list — choose another name."));
+    EXPECT_TRUE(find("materialNameField")->hasActiveFocus());
+    EXPECT_EQ(find("materialNameField")->property("text").toString(), "BRASS");
+    EXPECT_EQ(find("materialDensityField")->property("text").toString(), "8");
+
+    typeText(QStringLiteral("Tin"));  // the name was selected: typing replaces it
+    EXPECT_FALSE(problem->isVisible()) << "an edit clears the message";
+    key(Qt::Key_Tab);
+    key(Qt::Key_A, Qt::ControlModifier);
     typeText(QStringLiteral("0"));
     key(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 3000));
-    EXPECT_EQ(SnackHost::instance().text(), "Enter a name and a density greater than 0.");
+    QTest::qWait(300);
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(dialog->property("problem").toString(), "Enter a density greater than 0.");
+    EXPECT_TRUE(find("materialDensityField")->hasActiveFocus());
+    EXPECT_EQ(find("materialNameField")->property("text").toString(), "Tin");
     EXPECT_EQ(MaterialStore::instance().custom().size(), 1u);
     EXPECT_EQ(state()->materialName(), "Brass 2");
+
+    typeText(QStringLiteral("7,3"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 3000));
+    EXPECT_EQ(state()->materialName(), "Tin");
+    EXPECT_EQ(MaterialStore::instance().custom().size(), 2u);
 }
 
 TEST_F(CalculatorUiTest, ShareOffersTheTextThroughTheClipboard)
