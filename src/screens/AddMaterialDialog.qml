@@ -4,14 +4,14 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Velmora
 
-// Asks for a custom material's name and density. "Add" asks `check` first: a problem is said
+// Asks for a custom material's name and density. "Add" asks the screen's state first: a problem is said
 // inside the dialog, which stays open with the typed texts and the focus on the field to mend;
 // otherwise both texts go to the screen state. "Cancel", Escape or a click outside change nothing.
 Dialog {
     id: dialog
     signal added(string name, string density)
-    // (name, density) => { message, field } or an empty object: set by the screen.
-    property var check: null
+    // Checks the texts (checkNewMaterial) before anything is added.
+    property CalculatorScreenState screenState
     property string problem
 
     title: "Add material"
@@ -30,7 +30,7 @@ Dialog {
         nameField.forceActiveFocus()
     }
     function accept() {
-        const found = dialog.check ? dialog.check(nameField.text, densityField.text) : ({})
+        const found = dialog.screenState ? dialog.screenState.checkNewMaterial(nameField.text, densityField.text) : ({})
         if (found && found.message) {
             // Said afresh each time, so a screen reader reads a repeated message too.
             dialog.problem = ""

@@ -324,7 +324,7 @@ Page {
     AddMaterialDialog {
         id: materialDialog
         objectName: "materialDialog"
-        check: (name, density) => calc.checkNewMaterial(name, density)
+        screenState: calc
         onAdded: (name, density) => calc.addCustomMaterial(name, density)
     }
 }
