@@ -6,7 +6,11 @@ import Velmora
 // The window root: title, theme, the screen stack and the theme cross-fade.
 ApplicationWindow {
     id: window
-    title: "Velmora"
+    // Names the screen in use, as the task bar shows it: "Beam (I/H) — Velmora", "Velmora" at home.
+    title: {
+        const page = stack.currentItem as Page
+        return page && page.title.length > 0 && page.title !== "Velmora" ? page.title + " \u2014 Velmora" : "Velmora"
+    }
     width: 480
     height: 760
     minimumWidth: 340

@@ -5,6 +5,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 #include <exception>
 
@@ -75,6 +76,17 @@ void loadStores(const StorageLocations& locations)
     }, [] {});
 }
 
+WindowFit fitWindow(QSize wanted, QSize minimum, const QRect& available)
+{
+    if (available.isEmpty())
+        return {QRect(QPoint(0, 0), wanted), minimum};
+    const QSize min = minimum.boundedTo(available.size());
+    const QSize size = wanted.boundedTo(available.size()).expandedTo(min);
+    QRect geometry(QPoint(0, 0), size);
+    geometry.moveCenter(available.center());
+    return {geometry, min};
+}
+
 QQuickWindow* openWindow(QQmlApplicationEngine& engine)
 {
     platform::installAccessibility();
@@ -82,7 +94,13 @@ QQuickWindow* openWindow(QQmlApplicationEngine& engine)
     engine.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return nullptr;
-    return qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (window && window->screen()) {
+        const WindowFit fit = fitWindow(window->size(), window->minimumSize(), window->screen()->availableGeometry());
+        window->setMinimumSize(fit.minimum);
+        window->setGeometry(fit.geometry);
+    }
+    return window;
 }
 
 void startUpdateCheckAfterFirstFrame(QQuickWindow& window)

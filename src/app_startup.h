@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -26,7 +28,15 @@ void configureApplication();
 // whose load throws starts with its defaults; the others still load.
 void loadStores(const StorageLocations& locations = {});
 
-// Opens the window root; nullptr when the QML fails to load.
+// The first window's place: the size it asks for and its minimum, both shrunk to what the screen
+// has free (a scaled or small screen), centred there.
+struct WindowFit {
+    QRect geometry;
+    QSize minimum;
+};
+WindowFit fitWindow(QSize wanted, QSize minimum, const QRect& available);
+
+// Opens the window root, fitted into its screen's free area; nullptr when the QML fails to load.
 QQuickWindow* openWindow(QQmlApplicationEngine& engine);
 
 // Runs the silent update check once, right after the window's first frame is on screen.

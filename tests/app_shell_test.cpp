@@ -154,6 +154,12 @@ TEST_F(AppShellTest, HomeScreenTogglesLayoutAndOpensScreens)
     ASSERT_TRUE(QTest::qWaitFor([&] { return currentScreen() && currentScreen()->objectName() == "calculatorScreen"; }, 2000));
     EXPECT_EQ(currentScreen()->property("shapeId").toString(), "beam");
     EXPECT_EQ(currentScreen()->property("title").toString(), "Beam (I/H)");
+    // The window's title names the screen in use.
+    EXPECT_EQ(window->title(), QString::fromUtf8("Beam (I/H) \u2014 Velmora"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->title() == "Velmora"; }, 2000));
+    QMetaObject::invokeMethod(find("homeScreen"), "openHistory");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->title() == QString::fromUtf8("History \u2014 Velmora"); }, 2000));
 }
 
 TEST_F(AppShellTest, KeyboardReachesTheButtonsAndOpensAShape)
