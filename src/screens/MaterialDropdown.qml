@@ -1,7 +1,8 @@
 import QtQuick
 import Velmora
 
-// The material list: every material by name, built-in ones first. Long names end in an ellipsis.
+// The material list: every material by name, built-in ones first. A long name loses its middle, so
+// the end ("(saved)") still shows.
 Dropdown {
     id: control
     required property var names
@@ -13,5 +14,6 @@ Dropdown {
     currentIndex: selectedIndex
     displayText: shownName
     caption: "Material"
+    textElide: Text.ElideMiddle
     onActivated: (index) => control.picked(control.names[index])
 }

@@ -179,19 +179,43 @@ QStringList CalculatorScreenState::materialNames() const
     QStringList names;
     for (const MetalMaterial& m : m_materials.all())
         names << qs(m.name);
+    if (m_kept)
+        names << keptLabel();
     return names;
+}
+
+QString CalculatorScreenState::keptLabel() const
+{
+    return m_kept ? qs(m_kept->name) + QStringLiteral(" (saved)") : QString();
 }
 
 int CalculatorScreenState::materialIndex() const
 {
-    return static_cast<int>(materialNames().indexOf(m_materialName));
+    const bool keptChosen = m_kept && !m_materials.byName(m_materialName) && qs(m_kept->name) == m_materialName;
+    return static_cast<int>(materialNames().indexOf(keptChosen ? keptLabel() : m_materialName));
 }
 
 MetalMaterial CalculatorScreenState::material() const
 {
     if (auto found = m_materials.byName(m_materialName))
         return *found;
+    if (m_kept && qs(m_kept->name) == m_materialName)
+        return *m_kept;
     return builtInMaterials().front();
+}
+
+QString CalculatorScreenState::shownMaterialName() const
+{
+    const bool keptChosen = m_kept && !m_materials.byName(m_materialName) && qs(m_kept->name) == m_materialName;
+    return keptChosen ? keptLabel() : qs(material().name);
+}
+
+void CalculatorScreenState::keep(const MetalMaterial& m)
+{
+    // A wrong weight without a word is the one thing not to do: the saved density stays, and says so.
+    m_kept = m;
+    m_materialName = qs(m.name);
+    snack(qs(m.name) + QStringLiteral(" is no longer in your materials \u2014 its saved density is used."));
 }
 
 QString CalculatorScreenState::densityText() const
@@ -233,7 +257,9 @@ void CalculatorScreenState::initInputs()
     m_mode = CalcMode::byLength;
     m_result.reset();
     m_error.reset();
+    m_kept.reset();
     applyPrefill();
+    m_lastChosen = material();
 
     emit shapeChanged();
     emit lengthUnitChanged();
@@ -270,6 +296,8 @@ void CalculatorScreenState::applyPrefill()
         m_kgPriceInput.setTextSilently(qs(calculator::clean(e.kgPrice)));
     if (m_materials.byName(qs(e.materialName)))
         m_materialName = qs(e.materialName);
+    else if (!e.materialName.empty() && std::isfinite(e.density) && e.density > 0)
+        keep({e.materialName, e.density, true});
     m_mode = m_shape->hasLength ? e.modeEnum() : CalcMode::byLength;
 }
 
@@ -334,12 +362,13 @@ void CalculatorScreenState::setMaterialName(const QString& name)
     if (name == m_materialName)
         return;
     m_materialName = name;
+    m_lastChosen = material();
     emit materialChanged();
 }
 
 void CalculatorScreenState::pickMaterial(const QString& name)
 {
-    setMaterialName(name);
+    setMaterialName(m_kept && name == keptLabel() ? qs(m_kept->name) : name);
     invalidate();
 }
 
@@ -489,10 +518,17 @@ void CalculatorScreenState::onStores()
 {
     if (!m_shape)
         return;
-    if (!m_materials.byName(m_materialName)) {
-        m_materialName = qs(m_materials.all().front().name);
-        setOutcome(std::nullopt, std::nullopt);
+    const bool keptChosen = m_kept && qs(m_kept->name) == m_materialName;
+    if (!m_materials.byName(m_materialName) && !keptChosen) {
+        // The chosen material left the user's materials: this screen keeps it as it was.
+        if (m_lastChosen.isCustom && qs(m_lastChosen.name) == m_materialName) {
+            keep(m_lastChosen);
+        } else {
+            m_materialName = qs(m_materials.all().front().name);
+            setOutcome(std::nullopt, std::nullopt);
+        }
     }
+    m_lastChosen = material();
     emit materialsChanged();
     emit materialChanged();
 }

@@ -119,7 +119,7 @@ public:
     QString materialName() const { return m_materialName; }
     int materialIndex() const;
     MetalMaterial material() const;  // the chosen one, or Steel when no material bears its name
-    QString shownMaterialName() const { return QString::fromStdString(material().name); }
+    QString shownMaterialName() const;
     QString densityText() const;
     CalcMode mode() const { return m_mode; }
     bool byWeight() const { return m_mode == CalcMode::byWeight; }
@@ -194,6 +194,13 @@ private:
     EditableText m_kgPriceInput;
     Unit m_lengthUnit = Unit::mm;
     QString m_materialName;
+    // A material this screen keeps after it left the user's materials (a saved calculation's, or one
+    // deleted in the settings while this screen was open): its name and density as they were.
+    std::optional<MetalMaterial> m_kept;
+    // The chosen material as last seen, to keep it when the store drops it.
+    MetalMaterial m_lastChosen;
+    QString keptLabel() const;
+    void keep(const MetalMaterial& m);
     CalcMode m_mode = CalcMode::byLength;
     std::optional<CalcResult> m_result;
     std::optional<QString> m_error;

@@ -13,6 +13,8 @@ ComboBox {
     // The entry shown in bold in the open list (the chosen one, when it differs from currentIndex).
     property int markedIndex: currentIndex
     property int popupMinWidth: 0
+    // How a shown entry too long for the box is shortened.
+    property int textElide: Text.ElideRight
 
     hoverEnabled: true
     implicitHeight: 44
@@ -38,7 +40,7 @@ ComboBox {
         font: control.font
         color: AppState.text
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        elide: control.textElide
     }
     indicator: AppIcon {
         x: control.width - width - 6

@@ -209,13 +209,17 @@ TEST_F(CalculatorStateTest, ReopeningAnEntryFillsInputsButNoResult)
     EXPECT_FALSE(s->hasResult());
     EXPECT_FALSE(s->hasError());
 
-    // A missing material falls back to the first one; a zero price stays empty; unknown units give mm.
+    // A missing material keeps its saved density; without one it falls back to the first material.
+    // A zero price stays empty; unknown units give mm.
     saved.materialName = "Unobtainium";
     saved.kgPrice = 0;
     saved.id = 2;
     saved.dims = {{"W", {4, "furlong"}}};
     auto other = open("flatBar", saved);
-    EXPECT_EQ(other->materialName(), "Steel");
+    EXPECT_EQ(other->materialName(), "Unobtainium");
+    EXPECT_EQ(other->material().density, 2.7);
+    saved.density = 0;
+    EXPECT_EQ(open("flatBar", saved)->materialName(), "Steel");
     EXPECT_EQ(other->kgPriceInput()->text(), "");
     EXPECT_EQ(other->dim("W")->unit(), Unit::mm);
     EXPECT_EQ(other->dim("T")->text(), "");
@@ -360,18 +364,66 @@ TEST_F(CalculatorStateTest, CustomMaterialsAreAddedSelectedAndFollowedWhenDelete
     EXPECT_EQ(s->materialIndex(), 12);
     EXPECT_FALSE(s->hasResult()) << "a new material clears the result";
 
-    // Deleted elsewhere (the settings screen) while this screen stays open.
+    // Deleted elsewhere (the settings screen) while this screen stays open: the screen keeps it,
+    // with its density, and says so once; the result stays right.
     s->calculate();
     ASSERT_TRUE(s->hasResult());
+    const double kg = s->result()->totalKg;
+    SnackHost::instance().dismiss();
     materials.deleteCustom(QStringLiteral("Brass 2"));
-    EXPECT_EQ(s->materialName(), "Steel");
-    EXPECT_EQ(s->materialNames().size(), 12);
-    EXPECT_FALSE(s->hasResult());
-
-    // A store change that leaves the chosen material alone keeps the result.
-    s->calculate();
-    materials.addCustom(QStringLiteral("Zinc alloy"), 6.6);
+    EXPECT_EQ(snack(), QString::fromUtf8("Brass 2 is no longer in your materials \u2014 its saved density is used."));
+    EXPECT_EQ(s->materialNames().size(), 13);
+    EXPECT_EQ(s->materialNames().last(), "Brass 2 (saved)");
+    EXPECT_EQ(s->materialIndex(), 12);
+    EXPECT_EQ(s->shownMaterialName(), "Brass 2 (saved)");
+    EXPECT_EQ(s->densityText(), QString::fromUtf8("8.4 gr/cm³"));
     EXPECT_TRUE(s->hasResult());
+    s->calculate();
+    EXPECT_EQ(s->result()->totalKg, kg);
+    SnackHost::instance().dismiss();
+    materials.addCustom(QStringLiteral("Zinc alloy"), 6.6);
+    EXPECT_TRUE(s->hasResult()) << "a store change that leaves the chosen material alone keeps the result";
+    EXPECT_TRUE(snack().isEmpty()) << "said once";
+
+    // Another choice, and back to the kept one.
+    s->pickMaterial(QStringLiteral("Steel"));
+    EXPECT_EQ(s->densityText(), QString::fromUtf8("7.85 gr/cm³"));
+    EXPECT_EQ(s->materialNames().last(), "Brass 2 (saved)") << "still offered on this screen";
+    s->pickMaterial(QStringLiteral("Brass 2 (saved)"));
+    EXPECT_EQ(s->densityText(), QString::fromUtf8("8.4 gr/cm³"));
+    s->calculate();
+    EXPECT_EQ(s->buildEntry()->materialName, "Brass 2");
+    EXPECT_EQ(s->buildEntry()->density, 8.4);
+}
+
+// A saved calculation whose own material has since been deleted opens with that material's saved
+// density, never silently with Steel's.
+TEST_F(CalculatorStateTest, ASavedCalculationKeepsTheDensityOfADeletedMaterial)
+{
+    HistoryEntry e = savedFlatBar();
+    e.materialName = "Bronze CuSn8";
+    e.density = 8.8;
+    e.mode = "byLength";
+    e.weightKg.reset();
+    e.dims = {{"W", {50, "mm"}}, {"T", {10, "mm"}}};
+    e.length = DimValue{1, "m"};
+    e.pieces = 1;
+    SnackHost::instance().dismiss();
+    auto s = open("flatBar", e);
+    EXPECT_EQ(snack(), QString::fromUtf8("Bronze CuSn8 is no longer in your materials \u2014 its saved density is used."));
+    EXPECT_EQ(s->shownMaterialName(), "Bronze CuSn8 (saved)");
+    EXPECT_EQ(s->materialNames().at(s->materialIndex()), "Bronze CuSn8 (saved)");
+    EXPECT_EQ(s->densityText(), QString::fromUtf8("8.8 gr/cm³"));
+    s->calculate();
+    ASSERT_TRUE(s->hasResult());
+    EXPECT_NEAR(s->result()->totalKg, 50 * 10 * 1000 * 8.8e-6, 1e-9) << "8.8 g/cm³, not Steel's 7.85";
+
+    // A saved material still in the list opens as itself, without a word.
+    SnackHost::instance().dismiss();
+    auto t = open("flatBar", savedFlatBar());
+    EXPECT_EQ(t->shownMaterialName(), "Aluminium");
+    EXPECT_EQ(t->materialNames().size(), 12);
+    EXPECT_TRUE(snack().isEmpty());
 }
 
 TEST_F(CalculatorStateTest, NewInputsKeepWhatWasTypedOnlyForTheSameShapeAndEntry)
