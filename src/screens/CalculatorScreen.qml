@@ -59,6 +59,22 @@ Page {
             dimRepeater.itemAt(0)?.field.forceActiveFocus()
     }
 
+    // The caption column fits this shape's longest caption ("Across Flats (AF) :"), up to 40 % of
+    // the row so the fields keep their room; past that a caption takes two lines.
+    FontMetrics {
+        id: captionMetrics
+        font.pixelSize: 15
+    }
+    readonly property real captionWidth: {
+        let widest = 0
+        const captions = ["Length (L)", "Weight", "Pieces", "Kg Price"]
+        for (let i = 0; i < calc.dims.length; ++i)
+            captions.push(calc.dims[i].label)
+        for (const caption of captions)
+            widest = Math.max(widest, captionMetrics.advanceWidth(caption + " :"))
+        return Math.min(Math.ceil(widest) + 4, Math.floor(inputs.width * 0.40))
+    }
+
     // Keep what has the focus in view, also when a result appears above it.
     KeepFocusInView { flickable: scroller }
 
@@ -182,6 +198,7 @@ Page {
                             unit: modelData.unit
                             units: calc.units
                             objectName: "dimRow_" + modelData.key
+                            captionWidth: screen.captionWidth
                             onUnitPicked: (unit) => calc.pickDimUnit(modelData.key, unit)
                             onSubmitted: screen.runCalculate()
                         }
@@ -189,6 +206,7 @@ Page {
                     }
                     DimInputRow {
                         objectName: "lengthRow"
+                        captionWidth: screen.captionWidth
                         width: inputs.width
                         visible: calc.hasLength && !calc.byWeight
                         label: "Length (L)"
@@ -200,6 +218,7 @@ Page {
                     }
                     NumberRow {
                         objectName: "weightRow"
+                        captionWidth: screen.captionWidth
                         width: inputs.width
                         visible: calc.hasLength && calc.byWeight
                         label: "Weight"
@@ -209,6 +228,7 @@ Page {
                     }
                     NumberRow {
                         objectName: "piecesRow"
+                        captionWidth: screen.captionWidth
                         width: inputs.width
                         label: "Pieces"
                         input: calc.piecesInput
@@ -216,6 +236,7 @@ Page {
                     }
                     NumberRow {
                         objectName: "priceRow"
+                        captionWidth: screen.captionWidth
                         width: inputs.width
                         label: "Kg Price"
                         input: calc.kgPriceInput

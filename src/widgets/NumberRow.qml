@@ -13,22 +13,26 @@ Item {
 
     implicitHeight: 54
     implicitWidth: 300
+    // The caption column: as wide as the screen's longest caption needs, the same in every row.
+    property real captionWidth: 118
 
     Label {
-        width: 118
+        width: row.captionWidth
         anchors.verticalCenter: parent.verticalCenter
         text: row.label + " :"
         color: AppState.text
         font.pixelSize: 15
+        // A caption wider than its column (a narrow window) takes a second line.
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
-        maximumLineCount: 1
         Accessible.ignored: true
     }
     NumberField {
         id: field
-        x: 118
+        x: row.captionWidth + 8
         // Ends where the dimension rows' fields end, so all values line up.
-        width: row.width - 118 - 8 - 72
+        width: row.width - row.captionWidth - 8 - 8 - 72
         anchors.verticalCenter: parent.verticalCenter
         input: row.input
         accessibleName: row.label

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app_startup.h"
+#include "models/shape_def.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "screens/calculator_screen.h"
@@ -185,6 +186,37 @@ TEST_F(CalculatorUiTest, AMillionCharacterPasteIsFilteredBeforeTheField)
     typeInto("lengthRow", "1");
     click(find("calculateButton"));
     EXPECT_EQ(state()->error(), "Enter Side (A)");
+}
+
+// Every caption is whole, in every shape at the narrowest window (and the longest ones in a wide
+// one), and none touches its field.
+TEST_F(CalculatorUiTest, CaptionsFitBesideTheirFields)
+{
+    for (const int width : {340, 1280}) {
+        window->resize(width, 900);
+        for (const ShapeDef& shape : shapeDefs()) {
+            if (width > 340 && shape.type != ShapeType::hexagon && shape.type != ShapeType::beam)
+                continue;
+            SCOPED_TRACE(shape.name + " at " + std::to_string(width));
+            openCalculator(QString::fromStdString(shape.id()));
+            QStringList rows{QStringLiteral("lengthRow"), QStringLiteral("piecesRow"), QStringLiteral("priceRow")};
+            for (const DimField& f : shape.fields)
+                rows << QStringLiteral("dimRow_") + QString::fromStdString(f.key);
+            for (const QString& rowName : rows) {
+                QQuickItem* row = find(rowName);
+                ASSERT_NE(row, nullptr) << rowName.toStdString();
+                if (!row->isVisible())
+                    continue;
+                QQuickItem* caption = row->childItems().first();
+                auto* field = row->property("field").value<QQuickItem*>();
+                EXPECT_FALSE(caption->property("truncated").toBool()) << caption->property("text").toString().toStdString();
+                EXPECT_LE(caption->x() + caption->property("contentWidth").toReal() + 8, field->x())
+                    << caption->property("text").toString().toStdString();
+            }
+            QTest::keyClick(window, Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return find("calculatorScreen") == nullptr; }, 3000));
+        }
+    }
 }
 
 // What the pieces field shows is what is counted: it stops at 12 digits, typed or pasted.
