@@ -268,6 +268,31 @@ TEST(ShapeLayout, LabelCentreIsTheMappedMidpointPlusAnUnscaledOffset)
     EXPECT_NEAR(labelCentre(big, tf).x, big.map(tf.from).x - 14, 1e-12);
 }
 
+// No label straddles an edge of the drawing it names (where it would cover the outline): at the
+// calculator's diagram size, a box the size of the bold label text (at most 0.7 em a letter) around
+// each label's centre lies wholly on a face or wholly beside the shape.
+TEST(ShapeLayout, NoLabelStraddlesAnEdge)
+{
+    for (const ShapeDef& def : shapeDefs()) {
+        const Geom& g = geomFor(def.type);
+        const ShapeLayout l = shapeLayout(g, true, 132, 132);
+        for (const Anno& a : g.annos) {
+            SCOPED_TRACE(def.name + " " + a.label);
+            const Point c = labelCentre(l, a);
+            const double halfW = 0.7 * l.labelFontSize * static_cast<double>(a.label.size()) / 2;
+            const double halfH = 0.5 * l.labelFontSize;
+            int inside = 0, outside = 0;
+            for (double x = c.x - halfW; x <= c.x + halfW; x += 1) {
+                for (double y = c.y - halfH; y <= c.y + halfH; y += 1) {
+                    const Point design{(x - l.ox) / l.scale + l.minX, (y - l.oy) / l.scale + l.minY};
+                    ++(regionContains(g, design) ? inside : outside);
+                }
+            }
+            EXPECT_TRUE(inside == 0 || outside == 0) << inside << " points on the shape, " << outside << " beside it";
+        }
+    }
+}
+
 // ---- hatching and arrowheads --------------------------------------------------------------------
 
 TEST(ShapeHatch, LinesRiseAt45DegreesAndCoverTheBox)
