@@ -189,7 +189,7 @@ TEST(ShapePainterRender, DiagramLeavesTheOpenPartsOfTheBoxClear)
     const Case cases[] = {
         {ShapeType::angle, {54, 41}}, {ShapeType::angle, {80, 10}},
         {ShapeType::channel, {60, 50}}, {ShapeType::channel, {75, 30}},
-        {ShapeType::beam, {80, 50}}, {ShapeType::beam, {20, 70}},
+        {ShapeType::beam, {80, 30}}, {ShapeType::beam, {20, 70}},
         {ShapeType::tBar, {80, 60}}, {ShapeType::tBar, {20, 90}},
         {ShapeType::hexagon, {8, 8}},
         {ShapeType::squareTube, {30, 60}},
