@@ -112,7 +112,7 @@ SwipeDelegate {
                 color: AppState.emphasisText
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
-                elide: Text.ElideRight
+                wrapMode: Text.WordWrap
             }
             Label {
                 width: parent.width

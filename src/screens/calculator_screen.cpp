@@ -233,8 +233,16 @@ QVariantList CalculatorScreenState::resultRowsList() const
     QVariantList rows;
     if (!m_result)
         return rows;
-    for (const ResultRow& row : resultRows(*m_result, m_settings.numberFormat()))
-        rows.append(QVariantMap{{QStringLiteral("label"), qs(row.label)}, {QStringLiteral("value"), qs(row.value)}});
+    for (const ResultRow& row : resultRows(*m_result, m_settings.numberFormat())) {
+        // As shown: a number keeps its unit on its line; a narrow card breaks only between the
+        // value and its bracket ("1512.250 kg  (1.512 t)").
+        QString shown = qs(row.value);
+        shown.replace(QStringLiteral("  "), QStringLiteral("\x01"));
+        shown.replace(QLatin1Char(' '), QChar(0x00A0));
+        shown.replace(QStringLiteral("\x01"), QStringLiteral("\u00A0 "));
+        rows.append(QVariantMap{{QStringLiteral("label"), qs(row.label)}, {QStringLiteral("value"), qs(row.value)},
+                                {QStringLiteral("shown"), shown}});
+    }
     return rows;
 }
 

@@ -148,10 +148,13 @@ std::string dateText(std::string_view iso)
 
 std::string resultLine(const HistoryEntry& entry, int decimals)
 {
-    std::string out = fixedText(entry.result.totalKg, decimals) + " kg";
+    // A number keeps its unit on its line (no-break spaces): a narrow card breaks the line only
+    // between the parts.
+    const std::string nbsp = "\u00A0";
+    std::string out = fixedText(entry.result.totalKg, decimals) + nbsp + "kg";
     if (entry.result.totalPrice > 0)
-        out += "  \u2022  " + fixedText(entry.result.totalPrice, decimals) + " " + entry.currency;
-    out += "  \u2022  " + std::to_string(entry.pieces) + " pc";
+        out += "  \u2022  " + fixedText(entry.result.totalPrice, decimals) + nbsp + entry.currency;
+    out += "  \u2022  " + std::to_string(entry.pieces) + nbsp + "pc";
     return out;
 }
 

@@ -74,7 +74,7 @@ Rectangle {
                     width: Math.min(implicitWidth, line.width * 0.68)
                     horizontalAlignment: TextEdit.AlignRight
                     wrapMode: TextEdit.Wrap
-                    text: line.modelData.value
+                    text: line.modelData.shown
                     readOnly: true
                     selectByMouse: true
                     selectByKeyboard: true
@@ -86,7 +86,7 @@ Rectangle {
                     font.pixelSize: 15
                     font.weight: Font.Bold
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: text
+                    Accessible.name: line.modelData.value
                     Accessible.description: line.modelData.label
                     Accessible.ignored: !visible
                     HoverHandler { cursorShape: Qt.IBeamCursor }

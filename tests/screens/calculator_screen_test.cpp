@@ -396,6 +396,29 @@ TEST_F(CalculatorStateTest, CustomMaterialsAreAddedSelectedAndFollowedWhenDelete
     EXPECT_EQ(s->buildEntry()->density, 8.4);
 }
 
+// The card shows each value with its unit on the same line: a break falls only before a bracket.
+TEST_F(CalculatorStateTest, ShownValuesKeepNumberAndUnitTogether)
+{
+    auto s = open("beam");
+    type(*s, "H", "200");
+    type(*s, "B", "100");
+    type(*s, "tw", "5");
+    type(*s, "tf", "8");
+    s->lengthInput()->userEdit(QStringLiteral("6"), 0);
+    s->piecesInput()->userEdit(QStringLiteral("100"), 0);
+    s->calculate();
+    ASSERT_TRUE(s->hasResult());
+    const QVariantMap total = s->resultRowsList().at(1).toMap();
+    EXPECT_EQ(total.value("label").toString(), "Total weight");
+    EXPECT_TRUE(total.value("value").toString().contains(QStringLiteral(" kg  (")));
+    const QString shown = total.value("shown").toString();
+    EXPECT_EQ(shown, QString(total.value("value").toString())
+                         .replace(QStringLiteral("  "), QStringLiteral("\u00A0 "))
+                         .replace(QStringLiteral(" t)"), QStringLiteral("\u00A0t)"))
+                         .replace(QStringLiteral(" kg"), QStringLiteral("\u00A0kg")));
+    EXPECT_EQ(shown.count(QLatin1Char(' ')), 1) << "one place to break: before the bracket";
+}
+
 // A saved calculation whose own material has since been deleted opens with that material's saved
 // density, never silently with Steel's.
 TEST_F(CalculatorStateTest, ASavedCalculationKeepsTheDensityOfADeletedMaterial)

@@ -58,14 +58,14 @@ TEST_F(HistoryScreenTest, CardsShowTheRecordsNewestFirstWithTheCurrentDecimals)
     EXPECT_EQ(text(1, HistoryScreenState::TitleRole), "Flat Bar \u2014 Steel");
     EXPECT_EQ(text(1, HistoryScreenState::DimsRole), "50 x 5 mm");
     EXPECT_EQ(text(1, HistoryScreenState::DateRole), "05/03/2024  14:07");
-    EXPECT_EQ(text(1, HistoryScreenState::ResultRole), "12.500 kg  \u2022  61.700 EUR  \u2022  2 pc");
+    EXPECT_EQ(text(1, HistoryScreenState::ResultRole), "12.500\u00A0kg  \u2022  61.700\u00A0EUR  \u2022  2\u00A0pc");
 
     // The decimals and the currency setting: numbers are written again, the record keeps its currency.
     QSignalSpy redrawn(state.get(), &QAbstractItemModel::dataChanged);
     settings.setDecimals(1);
     settings.setCurrency(QStringLiteral("USD"));
     EXPECT_GE(redrawn.count(), 1);
-    EXPECT_EQ(text(1, HistoryScreenState::ResultRole), "12.5 kg  \u2022  61.7 EUR  \u2022  2 pc");
+    EXPECT_EQ(text(1, HistoryScreenState::ResultRole), "12.5\u00A0kg  \u2022  61.7\u00A0EUR  \u2022  2\u00A0pc");
 }
 
 // A card that goes is removed as a row, so the list keeps its place; a new record is inserted.

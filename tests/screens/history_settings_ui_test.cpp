@@ -92,6 +92,33 @@ TEST_F(ScreensUiTest, AnEmptyHistorySaysSoAndCannotBeCleared)
     EXPECT_FALSE(find("clearAllButton")->isEnabled());
 }
 
+// At the narrowest window a card shows its whole result: the line breaks between its parts, never
+// inside a number and its unit.
+TEST_F(ScreensUiTest, ANarrowCardShowsTheWholeResult)
+{
+    HistoryEntry priced = record(1, "beam");
+    priced.result.totalKg = 1512.25;
+    priced.result.totalPrice = 4914.8125;
+    priced.currency = "SAR";
+    start({priced});
+    window->resize(340, 600);
+    openFromHome("openHistory", "historyScreen");
+    QQuickItem* card = find("historyCard_0");
+    ASSERT_NE(card, nullptr);
+    QQuickItem* result = nullptr;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->property("text").toString().contains(QStringLiteral("SAR")))
+            result = item;
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(card);
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->property("truncated").toBool());
+    EXPECT_LE(result->property("lineCount").toInt(), 2);
+    EXPECT_LE(result->property("contentWidth").toReal(), result->width() + 0.5);
+}
+
 // A mouse drag toward the start edge deletes the card at once; the last one leaves the empty text.
 TEST_F(ScreensUiTest, ASwipeWithTheMouseDeletesACard)
 {

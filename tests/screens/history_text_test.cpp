@@ -33,10 +33,11 @@ TEST(HistoryResultLine, PriceOnlyWhenThereIsOneInTheRecordsCurrency)
     e.currency = "EUR";
     e.result.totalKg = 12.5;
     e.result.totalPrice = 61.7;
-    EXPECT_EQ(history::resultLine(e, 1), "12.5 kg  \u2022  61.7 EUR  \u2022  2 pc");
-    EXPECT_EQ(history::resultLine(e, 3), "12.500 kg  \u2022  61.700 EUR  \u2022  2 pc");
+    // No-break spaces inside a part, ordinary ones around the bullets: a line breaks between parts only.
+    EXPECT_EQ(history::resultLine(e, 1), "12.5\u00A0kg  \u2022  61.7\u00A0EUR  \u2022  2\u00A0pc");
+    EXPECT_EQ(history::resultLine(e, 3), "12.500\u00A0kg  \u2022  61.700\u00A0EUR  \u2022  2\u00A0pc");
     e.result.totalPrice = 0;
-    EXPECT_EQ(history::resultLine(e, 1), "12.5 kg  \u2022  2 pc");
+    EXPECT_EQ(history::resultLine(e, 1), "12.5\u00A0kg  \u2022  2\u00A0pc");
     e.shapeName = "Flat Bar";
     e.materialName = "Steel";
     EXPECT_EQ(history::titleLine(e), "Flat Bar \u2014 Steel");
