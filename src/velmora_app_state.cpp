@@ -1,5 +1,7 @@
 #include "velmora_app_state.h"
 
+#include <QQuickItem>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -19,8 +21,21 @@ VelmoraAppState::VelmoraAppState(SettingsStore& settings, QObject* parent)
     m_commitFallback.setInterval(300);
     connect(&m_commitFallback, &QTimer::timeout, this, &VelmoraAppState::commitTheme);
     connect(&m_settings, &SettingsStore::changed, this, &VelmoraAppState::onSettings);
-    if (qApp)
+    if (qApp) {
         qApp->installEventFilter(this);
+        connect(qGuiApp, &QGuiApplication::focusObjectChanged, this, &VelmoraAppState::onFocusObject);
+    }
+}
+
+void VelmoraAppState::onFocusObject(QObject* focus)
+{
+    bool inPopup = false;
+    for (auto* item = qobject_cast<QQuickItem*>(focus); item && !inPopup; item = item->parentItem())
+        inPopup = item->inherits("QQuickOverlay");
+    if (inPopup == m_focusInPopup)
+        return;
+    m_focusInPopup = inPopup;
+    emit focusInPopupChanged();
 }
 
 VelmoraAppState& VelmoraAppState::instance()

@@ -34,6 +34,8 @@ class VelmoraAppState : public QObject {
     // True after a navigation key, false after a mouse press or touch: focus rings show only while
     // the user moves by keyboard, as desktops do.
     Q_PROPERTY(bool keyboardNavigation READ keyboardNavigation NOTIFY keyboardNavigationChanged)
+    // True while the focus is in an open list, menu or dialog: tooltips stay away from them.
+    Q_PROPERTY(bool focusInPopup READ focusInPopup NOTIFY focusInPopupChanged)
     Q_PROPERTY(QColor primary READ primary NOTIFY themeChanged)
     Q_PROPERTY(QColor surface READ surface NOTIFY themeChanged)
     Q_PROPERTY(QColor background READ background NOTIFY themeChanged)
@@ -72,6 +74,7 @@ public:
     const Theme& theme() const { return m_dark ? ThemeManager::dark() : ThemeManager::light(); }
     bool dark() const { return m_dark; }
     bool keyboardNavigation() const { return m_keyboardNavigation; }
+    bool focusInPopup() const { return m_focusInPopup; }
     bool animateChanges() const { return m_animate; }
     // Off: theme changes apply at once; one still waiting for its fade is applied now.
     void setAnimateChanges(bool on);
@@ -119,6 +122,7 @@ signals:
     void themeChangeStarting();
     void animateChangesChanged();
     void keyboardNavigationChanged();
+    void focusInPopupChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,6 +137,8 @@ private:
     bool m_pending = false;
     bool m_animate = false;
     bool m_keyboardNavigation = false;
+    bool m_focusInPopup = false;
+    void onFocusObject(QObject* focus);
     QPointer<platform::ColorSchemePortal> m_portal;
     QTimer m_commitFallback;
 };

@@ -259,6 +259,11 @@ TEST_F(CalculatorUiTest, MaterialDialogAddsAndSelectsTheNewMaterialAndEscapeOnly
     click(find("addMaterialButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000));
     EXPECT_TRUE(find("materialNameField")->hasActiveFocus());
+    // The two buttons stand in one line, the same height.
+    const QRectF cancelRect = find("cancelMaterialButton")->mapRectToScene(find("cancelMaterialButton")->boundingRect());
+    const QRectF addRect = find("addMaterialConfirm")->mapRectToScene(find("addMaterialConfirm")->boundingRect());
+    EXPECT_EQ(cancelRect.top(), addRect.top());
+    EXPECT_EQ(cancelRect.height(), addRect.height());
     typeText(QStringLiteral("Brass 2"));
     key(Qt::Key_Tab);
     typeText(QStringLiteral("8,4"));
@@ -329,6 +334,38 @@ TEST_F(CalculatorUiTest, ShareOffersTheTextThroughTheClipboard)
               "Velmora\nFlat Bar \u2014 Steel\n50 x 10 mm\nPieces: 1\n\nWeight / pc: 23.550 kg\n"
               "Total weight: 23.550 kg\nLength / pc: 6000.0 mm  (6.000 m)\nArea: 5.000 cm\u00B2");
     EXPECT_EQ(SnackHost::instance().text(), "Copied to the clipboard.");
+}
+
+// A tooltip stands beside its button, covering nothing of it, inside the window; it never stays over
+// the menu the button opened.
+TEST_F(CalculatorUiTest, TooltipsStandBesideTheirButtonAndNeverOverAMenu)
+{
+    openCalculator(QStringLiteral("flatBar"));
+    typeInto("dimRow_W", "50");
+    typeInto("dimRow_T", "10");
+    typeInto("lengthRow", "6");
+    key(Qt::Key_Enter);
+    QQuickItem* share = find("shareButton");
+    QObject* tip = nullptr;
+    for (QObject* child : share->children()) {
+        if (child->inherits("QQuickToolTip"))
+            tip = child;
+    }
+    ASSERT_NE(tip, nullptr);
+    share->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Backtab);  // reached by the keyboard: the tip shows at once
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }, 2000));
+    QQuickItem* box = tip->property("contentItem").value<QQuickItem*>()->parentItem();
+    const QRectF tipRect = box->mapRectToScene(box->boundingRect());
+    const QRectF buttonRect = share->mapRectToScene(share->boundingRect());
+    EXPECT_FALSE(tipRect.intersects(buttonRect));
+    EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(tipRect));
+    EXPECT_NEAR(tipRect.center().y(), buttonRect.center().y(), 1) << "beside, not above or below";
+
+    key(Qt::Key_Return);  // the share menu opens, with the focus in it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("copyShareItem") && isShown(find("copyShareItem")); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tip->property("visible").toBool(); }, 2000));
 }
 
 TEST_F(CalculatorUiTest, OpeningWithASavedEntryFillsEveryInput)
