@@ -72,9 +72,10 @@ Page {
 
         Keys.onReturnPressed: historyModel.open(currentIndex)
         Keys.onEnterPressed: historyModel.open(currentIndex)
+        // Only the card that shows the focus ring goes: after the mouse, no card looks chosen.
         Keys.onDeletePressed: {
             const card = currentItem as HistoryCard
-            if (card)
+            if (card && card.keyboardCurrent)
                 historyModel.remove(card.entryId)
         }
 

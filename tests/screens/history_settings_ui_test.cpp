@@ -119,6 +119,22 @@ TEST_F(ScreensUiTest, ANarrowCardShowsTheWholeResult)
     EXPECT_LE(result->property("contentWidth").toReal(), result->width() + 0.5);
 }
 
+// Delete acts only on the card that shows the focus: opened with the mouse, no card looks chosen.
+TEST_F(ScreensUiTest, DeleteNeedsACardThatShowsTheFocus)
+{
+    start({record(2), record(1)});
+    click(find("historyButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current() == "historyScreen" && !busy(); }, 5000));
+    ASSERT_TRUE(find("historyList")->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Delete);
+    QTest::qWait(200);
+    EXPECT_EQ(HistoryStore::instance().entries().size(), 2u) << "no card showed the focus";
+    QTest::keyClick(window, Qt::Key_Down);  // now the ring shows on the second card
+    QTest::keyClick(window, Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([] { return HistoryStore::instance().entries().size() == 1; }, 3000));
+    EXPECT_EQ(HistoryStore::instance().entries().front().id, 2);
+}
+
 // A mouse drag toward the start edge deletes the card at once; the last one leaves the empty text.
 TEST_F(ScreensUiTest, ASwipeWithTheMouseDeletesACard)
 {
