@@ -18,9 +18,27 @@ SnackHost* SnackHost::create(QQmlEngine*, QJSEngine*)
 
 void SnackHost::show(const QString& text)
 {
+    show(text, {}, {});
+}
+
+void SnackHost::show(const QString& text, const QString& actionText, std::function<void()> action)
+{
     m_text = text;
+    m_actionText = action ? actionText : QString();
+    m_action = std::move(action);
     ++m_serial;
     emit messageChanged();
+}
+
+void SnackHost::act()
+{
+    std::function<void()> action = std::move(m_action);
+    m_action = {};
+    m_actionText.clear();
+    m_text.clear();
+    emit messageChanged();
+    if (action)
+        action();
 }
 
 void SnackHost::dismiss()
@@ -28,6 +46,8 @@ void SnackHost::dismiss()
     if (m_text.isEmpty())
         return;
     m_text.clear();
+    m_actionText.clear();
+    m_action = {};
     emit messageChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -18,6 +19,8 @@ class SnackHost : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString text READ text NOTIFY messageChanged)
     Q_PROPERTY(int serial READ serial NOTIFY messageChanged)
+    // The message's one action ("Undo"), or empty.
+    Q_PROPERTY(QString actionText READ actionText NOTIFY messageChanged)
 
 public:
     static SnackHost& instance();
@@ -26,7 +29,12 @@ public:
     QString text() const { return m_text; }
     int serial() const { return m_serial; }  // grows with every message, also a repeated text
 
+    QString actionText() const { return m_actionText; }
+
     Q_INVOKABLE void show(const QString& text);
+    // A message with an action: the action runs at most once, when the user takes it.
+    void show(const QString& text, const QString& actionText, std::function<void()> action);
+    Q_INVOKABLE void act();      // the user took the action; the message goes
     Q_INVOKABLE void dismiss();  // the shown message is done (timed out or closed)
 
 signals:
@@ -36,6 +44,8 @@ private:
     SnackHost() = default;
 
     QString m_text;
+    QString m_actionText;
+    std::function<void()> m_action;
     int m_serial = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "models/shape_def.h"
 #include "screens/calculator_screen.h"
 #include "screens/history_text.h"
+#include "platform/snack_host.h"
 #include "services/history_store.h"
 #include "services/settings_store.h"
 
@@ -123,7 +124,17 @@ void HistoryScreenState::open(int row)
 
 void HistoryScreenState::remove(qint64 id)
 {
+    const std::vector<HistoryEntry> entries = m_history.entries();
+    const auto it = std::find_if(entries.begin(), entries.end(), [id](const HistoryEntry& e) { return e.id == id; });
+    if (it == entries.end())
+        return;
+    const HistoryEntry gone = *it;
+    const auto position = static_cast<std::size_t>(it - entries.begin());
     m_history.deleteEntry(id);
+    // A deletion can be taken back while its message shows: the entry returns where it stood.
+    HistoryStore* store = &m_history;
+    SnackHost::instance().show(QStringLiteral("Deleted ") + QString::fromStdString(history::titleLine(gone)),
+                               QStringLiteral("Undo"), [store, gone, position] { store->restore(gone, position); });
 }
 
 void HistoryScreenState::clearAll()

@@ -1,12 +1,14 @@
 #include "screens/settings_screen.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <QTimer>
 #include <QVariantMap>
 
 #include "models/number_text.h"
 #include "platform/app_version.h"
 #include "platform/libraries.h"
+#include "platform/snack_host.h"
 #include "services/material_store.h"
 #include "services/update_service.h"
 
@@ -43,7 +45,18 @@ QString SettingsScreenState::versionLine() const
 
 void SettingsScreenState::deleteMaterial(const QString& name)
 {
+    const std::vector<MetalMaterial> custom = m_materials.custom();
+    const std::string exact = name.toStdString();
+    const auto it = std::find_if(custom.begin(), custom.end(), [&](const MetalMaterial& m) { return m.name == exact; });
+    if (it == custom.end())
+        return;
+    const MetalMaterial gone = *it;
+    const auto position = static_cast<std::size_t>(it - custom.begin());
     m_materials.deleteCustom(name);
+    // A deletion can be taken back while its message shows: the material returns where it stood.
+    MaterialStore* store = &m_materials;
+    SnackHost::instance().show(QStringLiteral("Deleted ") + name, QStringLiteral("Undo"),
+                               [store, gone, position] { store->restoreCustom(gone, position); });
 }
 
 void SettingsScreenState::checkForUpdates(QQuickItem* screen)

@@ -109,6 +109,11 @@ void HistoryStore::deleteEntry(qint64 id)
     change({Change::remove, {}, id});
 }
 
+void HistoryStore::restore(HistoryEntry entry, std::size_t position)
+{
+    change({Change::restore, std::move(entry), 0, position});
+}
+
 void HistoryStore::clear()
 {
     change({Change::clear, {}, 0});
@@ -127,6 +132,10 @@ void HistoryStore::apply(std::vector<HistoryEntry>& list, const Change& change)
         break;
     case Change::clear:
         list.clear();
+        break;
+    case Change::restore:
+        if (std::none_of(list.begin(), list.end(), [&](const HistoryEntry& e) { return e.id == change.entry.id; }))
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(change.position, list.size())), change.entry);
         break;
     }
 }

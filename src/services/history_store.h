@@ -49,6 +49,9 @@ public:
     // the entry stays in memory, and saveError() says why in the user's words.
     bool add(HistoryEntry entry);
     Q_INVOKABLE void deleteEntry(qint64 id);   // every entry with this id
+    // Puts a deleted entry back where it stood (or last, when the history got shorter); nothing
+    // when an entry with its id is there already.
+    void restore(HistoryEntry entry, std::size_t position);
     Q_INVOKABLE void clear();
 
     std::vector<HistoryEntry> entries() const { return m_entries; }  // a snapshot, newest first
@@ -63,9 +66,10 @@ signals:
 
 private:
     struct Change {
-        enum Kind { add, remove, clear } kind;
-        HistoryEntry entry;  // add
-        qint64 id = 0;       // remove
+        enum Kind { add, remove, clear, restore } kind;
+        HistoryEntry entry;         // add, restore
+        qint64 id = 0;              // remove
+        std::size_t position = 0;   // restore: where it stood
     };
     // What the file held when this process last read or wrote it; nullopt when that is not known.
     struct Stamp {

@@ -109,6 +109,18 @@ void MaterialStore::addCustom(const QString& name, double density)
     save();
 }
 
+void MaterialStore::restoreCustom(const MetalMaterial& material, std::size_t position)
+{
+    const QString folded = QString::fromStdString(material.name).trimmed().toLower();
+    const auto sameName = [&](const MetalMaterial& m) { return foldedName(m.name) == folded; };
+    if (folded.isEmpty() || !validDensity(material.density) || std::any_of(m_custom.begin(), m_custom.end(), sameName)
+        || std::any_of(builtInMaterials().begin(), builtInMaterials().end(), sameName))
+        return;
+    m_custom.insert(m_custom.begin() + static_cast<std::ptrdiff_t>(std::min(position, m_custom.size())),
+                    {material.name, material.density, true});
+    save();
+}
+
 void MaterialStore::deleteCustom(const QString& name)
 {
     const std::string exact = name.toStdString();

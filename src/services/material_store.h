@@ -42,6 +42,9 @@ public:
 
     std::vector<MetalMaterial> all() const;     // built-in ones first, then the custom ones
     std::vector<MetalMaterial> custom() const;  // a copy: later changes don't show in it
+    // Puts a deleted custom material back at its place among the custom ones; nothing when one of
+    // that name (in any case) is there again.
+    void restoreCustom(const MetalMaterial& material, std::size_t position);
     std::optional<MetalMaterial> byName(const QString& name) const;  // exact, case-sensitive
 
     // Adds a custom material or replaces one of the same name in any case (the new one goes to the

@@ -11,6 +11,7 @@ Rectangle {
     property real cornerRadius: 8
     // What counts as focused: the control's keyboard focus, or a menu's current entry.
     property bool active: target.visualFocus === true
+    property color colour: AppState.focusOutline
 
     anchors.fill: target
     anchors.margins: inset
@@ -18,7 +19,7 @@ Rectangle {
     radius: cornerRadius
     color: "transparent"
     border.width: 2
-    border.color: AppState.focusOutline
+    border.color: colour
     visible: active && AppState.keyboardNavigation
     Accessible.ignored: true
 }

@@ -6,7 +6,7 @@ import Velmora
 Rectangle {
     id: bar
     objectName: "snackBar"
-    width: Math.min(parent.width - 24, Math.max(280, message.implicitWidth + 64))
+    width: Math.min(parent.width - 24, Math.max(280, message.implicitWidth + 64 + (action.visible ? action.implicitWidth + 8 : 0)))
     height: Math.max(48, message.implicitHeight + 24)
     anchors.horizontalCenter: parent.horizontalCenter
     anchors.bottom: parent.bottom
@@ -22,7 +22,7 @@ Rectangle {
         id: message
         anchors.left: parent.left
         anchors.leftMargin: 16
-        anchors.right: close.left
+        anchors.right: action.visible ? action.left : close.left
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         text: SnackHost.text
@@ -30,6 +30,18 @@ Rectangle {
         font.pixelSize: 14
         wrapMode: Text.Wrap
         Accessible.ignored: true
+    }
+    // The message's action ("Undo"), when it has one.
+    TextButton {
+        id: action
+        objectName: "snackAction"
+        anchors.right: close.left
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        visible: SnackHost.actionText.length > 0
+        text: SnackHost.actionText
+        textColor: AppState.snackText
+        onClicked: SnackHost.act()
     }
     IconButton {
         id: close
@@ -51,7 +63,8 @@ Rectangle {
     HoverHandler { id: hover }
     Timer {
         id: timeout
-        interval: 4000
+        // Longer with an action, so there is time to take it.
+        interval: SnackHost.actionText.length > 0 ? 8000 : 4000
         onTriggered: hover.hovered ? restart() : SnackHost.dismiss()
     }
     Connections {

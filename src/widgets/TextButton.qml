@@ -6,6 +6,8 @@ import Velmora
 // and the common focus ring.
 T.Button {
     id: control
+    // On a surface of another colour (the snack), a colour that stands out there.
+    property color textColor: AppState.emphasisText
     implicitWidth: Math.max(64, contentItem.implicitWidth + leftPadding + rightPadding)
     implicitHeight: 40
     leftPadding: 14
@@ -20,17 +22,17 @@ T.Button {
     Keys.onEnterPressed: clicked()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
-    FocusRing { target: control; cornerRadius: 22 }
+    FocusRing { target: control; cornerRadius: 22; colour: control.textColor }
 
     background: Rectangle {
         radius: 20
-        color: Qt.alpha(AppState.focusOutline, control.down ? 0.18 : control.hovered ? 0.10 : 0)
+        color: Qt.alpha(control.textColor, control.down ? 0.18 : control.hovered ? 0.10 : 0)
         Behavior on color { ColorAnimation { duration: 120 } }
     }
     contentItem: Text {
         text: control.text
         font: control.font
-        color: AppState.emphasisText
+        color: control.textColor
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

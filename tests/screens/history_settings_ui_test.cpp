@@ -120,7 +120,8 @@ TEST_F(ScreensUiTest, ANarrowCardShowsTheWholeResult)
 }
 
 // Delete acts only on the card that shows the focus: opened with the mouse, no card looks chosen.
-TEST_F(ScreensUiTest, DeleteNeedsACardThatShowsTheFocus)
+// A deleted card comes back with Undo, where it stood and on disk.
+TEST_F(ScreensUiTest, DeleteNeedsACardThatShowsTheFocusAndCanBeUndone)
 {
     start({record(2), record(1)});
     click(find("historyButton"));
@@ -133,6 +134,16 @@ TEST_F(ScreensUiTest, DeleteNeedsACardThatShowsTheFocus)
     QTest::keyClick(window, Qt::Key_Delete);
     ASSERT_TRUE(QTest::qWaitFor([] { return HistoryStore::instance().entries().size() == 1; }, 3000));
     EXPECT_EQ(HistoryStore::instance().entries().front().id, 2);
+    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted Flat Bar \u2014 Steel"));
+    QQuickItem* undo = find("snackAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undo && undo->isVisible(); }, 2000));
+    EXPECT_EQ(undo->property("text").toString(), "Undo");
+    click(undo);
+    ASSERT_TRUE(QTest::qWaitFor([] { return HistoryStore::instance().entries().size() == 2; }, 3000));
+    EXPECT_EQ(HistoryStore::instance().entries().back().id, 1) << "back where it stood";
+    HistoryStore::instance().load(dir.path());  // what the file holds
+    ASSERT_EQ(HistoryStore::instance().entries().size(), 2u);
+    EXPECT_EQ(HistoryStore::instance().entries().back().id, 1);
 }
 
 // A mouse drag toward the start edge deletes the card at once; the last one leaves the empty text.

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/preferences.h"
+#include "platform/snack_host.h"
 #include "screens/settings_screen.h"
 #include "services/material_store.h"
 
@@ -34,4 +35,31 @@ TEST(SettingsScreenState, MaterialsWithTheirDensityAsStored)
     EXPECT_EQ(list[1].toMap()["density"].toString(), QString::fromUtf8("8.0 gr/cm\u00B3"));
     state.deleteMaterial(QStringLiteral("Bronze"));
     EXPECT_EQ(state.materials().size(), 1);
+}
+
+// A deleted material can be taken back from the message: it returns where it stood, on disk too.
+TEST(SettingsScreenState, ADeletedMaterialComesBackWithUndo)
+{
+    QTemporaryDir dir;
+    const QString prefs = dir.filePath(QStringLiteral("prefs.ini"));
+    MaterialStore materials(nullptr);
+    materials.load(platform::SettingsPreferences::openFile(prefs));
+    for (const char* name : {"Bronze", "Zinc alloy", "Tin"})
+        materials.addCustom(QString::fromLatin1(name), 8);
+    SettingsScreenState state(materials, nullptr);
+    state.deleteMaterial(QStringLiteral("Zinc alloy"));
+    EXPECT_EQ(SnackHost::instance().text(), "Deleted Zinc alloy");
+    EXPECT_EQ(SnackHost::instance().actionText(), "Undo");
+    ASSERT_EQ(materials.custom().size(), 2u);
+    SnackHost::instance().act();
+    EXPECT_TRUE(SnackHost::instance().text().isEmpty());
+    MaterialStore reread(nullptr);
+    reread.load(platform::SettingsPreferences::openFile(prefs));
+    for (const MaterialStore* store : {&materials, &reread}) {
+        const std::vector<MetalMaterial> custom = store->custom();
+        ASSERT_EQ(custom.size(), 3u);
+        EXPECT_EQ(custom[1].name, "Zinc alloy") << "back where it stood";
+    }
+    SnackHost::instance().act();  // the action runs once
+    EXPECT_EQ(materials.custom().size(), 3u);
 }

@@ -259,7 +259,8 @@ int main(int argc, char* argv[])
                         {QStringLiteral("Tab"), Qt::Key_Tab}, {QStringLiteral("Down"), Qt::Key_Down}, {QStringLiteral("Up"), Qt::Key_Up},
                         {QStringLiteral("Return"), Qt::Key_Return}, {QStringLiteral("Space"), Qt::Key_Space},
                         {QStringLiteral("Escape"), Qt::Key_Escape}, {QStringLiteral("End"), Qt::Key_End},
-                        {QStringLiteral("Home"), Qt::Key_Home}, {QStringLiteral("PageDown"), Qt::Key_PageDown}};
+                        {QStringLiteral("Home"), Qt::Key_Home}, {QStringLiteral("PageDown"), Qt::Key_PageDown},
+                        {QStringLiteral("Delete"), Qt::Key_Delete}};
                     const QString k = step.mid(4);
                     if (keys.contains(k))
                         QTest::keyClick(window, keys.value(k));
