@@ -206,6 +206,19 @@ TEST_F(ScreenReaderTest, DropDownsAreNamedByTheirCaptionReadTheirEntryAndOpenByA
 
         box->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         ASSERT_TRUE(QTest::qWaitFor([&] { return openList(c.name) != nullptr; }, 2000)) << "the open list takes the box's name";
+        // Once the list has laid out its entries (a slow machine may still be making them when the
+        // popup shows), every one of them carries its name.
+        const auto laidOut = [&] {
+            QAccessibleInterface* l = openList(c.name);
+            if (!l || l->childCount() == 0)
+                return false;
+            for (int i = 0; i < l->childCount(); ++i) {
+                if (l->child(i)->text(QAccessible::Name).isEmpty())
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(laidOut, 3000)) << "every entry carries its name";
         QAccessibleInterface* list = openList(c.name);
         QStringList selected;
         for (int i = 0; i < list->childCount(); ++i) {
