@@ -184,6 +184,11 @@ QStringList CalculatorScreenState::materialNames() const
     return names;
 }
 
+bool CalculatorScreenState::keptChosen() const
+{
+    return m_kept && !m_materials.byName(m_materialName) && qs(m_kept->name) == m_materialName;
+}
+
 QString CalculatorScreenState::keptLabel() const
 {
     return m_kept ? qs(m_kept->name) + QStringLiteral(" (saved)") : QString();
@@ -191,8 +196,7 @@ QString CalculatorScreenState::keptLabel() const
 
 int CalculatorScreenState::materialIndex() const
 {
-    const bool keptChosen = m_kept && !m_materials.byName(m_materialName) && qs(m_kept->name) == m_materialName;
-    return static_cast<int>(materialNames().indexOf(keptChosen ? keptLabel() : m_materialName));
+    return static_cast<int>(materialNames().indexOf(keptChosen() ? keptLabel() : m_materialName));
 }
 
 MetalMaterial CalculatorScreenState::material() const
@@ -206,8 +210,7 @@ MetalMaterial CalculatorScreenState::material() const
 
 QString CalculatorScreenState::shownMaterialName() const
 {
-    const bool keptChosen = m_kept && !m_materials.byName(m_materialName) && qs(m_kept->name) == m_materialName;
-    return keptChosen ? keptLabel() : qs(material().name);
+    return keptChosen() ? keptLabel() : qs(material().name);
 }
 
 void CalculatorScreenState::keep(const MetalMaterial& m)
@@ -526,8 +529,7 @@ void CalculatorScreenState::onStores()
 {
     if (!m_shape)
         return;
-    const bool keptChosen = m_kept && qs(m_kept->name) == m_materialName;
-    if (!m_materials.byName(m_materialName) && !keptChosen) {
+    if (!m_materials.byName(m_materialName) && !keptChosen()) {
         // The chosen material left the user's materials: this screen keeps it as it was.
         if (m_lastChosen.isCustom && qs(m_lastChosen.name) == m_materialName) {
             keep(m_lastChosen);

@@ -200,6 +200,7 @@ private:
     // The chosen material as last seen, to keep it when the store drops it.
     MetalMaterial m_lastChosen;
     QString keptLabel() const;
+    bool keptChosen() const;  // the kept material is the chosen one
     void keep(const MetalMaterial& m);
     CalcMode m_mode = CalcMode::byLength;
     std::optional<CalcResult> m_result;

@@ -10,8 +10,6 @@ import Velmora
 ComboBox {
     id: control
     property string caption
-    // The entry shown in bold in the open list (the chosen one, when it differs from currentIndex).
-    property int markedIndex: currentIndex
     property int popupMinWidth: 0
     // How a shown entry too long for the box is shortened.
     property int textElide: Text.ElideRight
@@ -80,12 +78,12 @@ ComboBox {
         Accessible.role: Accessible.ListItem
         Accessible.name: text
         Accessible.selectable: true
-        Accessible.selected: index === control.markedIndex
+        Accessible.selected: index === control.currentIndex
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         contentItem: Text {
             text: option.text
             font.pixelSize: 15
-            font.weight: option.index === control.markedIndex ? Font.DemiBold : Font.Normal
+            font.weight: option.index === control.currentIndex ? Font.DemiBold : Font.Normal
             color: AppState.text
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
