@@ -62,6 +62,37 @@ ApplicationWindow {
         stack.push(Qt.resolvedUrl("screens/CalculatorScreen.qml"), { shapeId: shapeId, entry: entry })
     }
 
+    // Work that is not on disk is never dropped without a question.
+    property bool quitConfirmed: false
+    onClosing: (close) => {
+        if (window.quitConfirmed)
+            return
+        const question = HistoryStore.quitQuestion()
+        if (question.length === 0)
+            return
+        close.accepted = false
+        quitDialog.active = true
+        const dialog = quitDialog.item as QuitDialog
+        dialog.question = question
+        dialog.open()
+    }
+    // Made when first needed: start-up does not pay for it.
+    Loader {
+        id: quitDialog
+        active: false
+        sourceComponent: QuitDialog {
+            objectName: "quitDialog"
+            parent: Overlay.overlay
+        }
+    }
+    Connections {
+        target: quitDialog.item as QuitDialog
+        function onConfirmed() {
+            window.quitConfirmed = true
+            window.close()
+        }
+    }
+
     // Transient messages float above every screen; created with the first one.
     Loader {
         anchors.fill: parent

@@ -1,6 +1,7 @@
 #include "app_startup.h"
 
 #include <QGuiApplication>
+#include <QDir>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -11,8 +12,10 @@
 
 #include "platform/accessibility.h"
 #include "platform/color_scheme_portal.h"
+#include "platform/folders.h"
 #include "platform/logging.h"
 #include "platform/preferences.h"
+#include "platform/snack_host.h"
 #include "services/history_store.h"
 #include "services/material_store.h"
 #include "services/settings_store.h"
@@ -56,24 +59,55 @@ void configureApplication()
 
 void loadStores(const StorageLocations& locations)
 {
+    // Without a home folder the toolkit's locations fall back to the root folder; nothing is
+    // created there or in any other place that is not the user's.
+    QString noSettings;
+    QString noHistory;
+    if (!locations.openPreferences || locations.documentsFolder.isEmpty()) {
+        const bool home = !platform::homeFolder().isEmpty();
+        const QString config = platform::configFolder();
+        const QString documents = platform::documentsFolder();
+        if (!locations.openPreferences && !(home && platform::isUserOwnedLocation(config)))
+            noSettings = home ? QDir::toNativeSeparators(config) + QStringLiteral(" is not a folder of yours")
+                              : QStringLiteral("no home folder is set");
+        if (locations.documentsFolder.isEmpty() && !(home && platform::isUserOwnedLocation(documents)))
+            noHistory = home ? (documents.isEmpty() ? QStringLiteral("there is no Documents folder")
+                                                    : QDir::toNativeSeparators(documents) + QStringLiteral(" is not a folder of yours"))
+                             : QStringLiteral("no home folder is set");
+    }
+    if (!locations.documentsFolder.isEmpty() && !platform::isUserOwnedLocation(locations.documentsFolder))
+        noHistory = QDir::toNativeSeparators(locations.documentsFolder) + QStringLiteral(" is not a folder of yours");
+
     loadGuarded("SettingsStore", [&] {
-        if (locations.openPreferences)
+        if (!noSettings.isEmpty())
+            SettingsStore::instance().load(nullptr);
+        else if (locations.openPreferences)
             SettingsStore::instance().load(locations.openPreferences());
         else
             SettingsStore::instance().load();
     }, [] { SettingsStore::instance().load(nullptr); });
     loadGuarded("MaterialStore", [&] {
-        if (locations.openPreferences)
+        if (!noSettings.isEmpty())
+            MaterialStore::instance().load(nullptr);
+        else if (locations.openPreferences)
             MaterialStore::instance().load(locations.openPreferences());
         else
             MaterialStore::instance().load();
     }, [] { MaterialStore::instance().load(nullptr); });
     loadGuarded("HistoryStore", [&] {
-        if (!locations.documentsFolder.isEmpty())
+        if (!noHistory.isEmpty())
+            HistoryStore::instance().loadInMemory(noHistory);
+        else if (!locations.documentsFolder.isEmpty())
             HistoryStore::instance().load(locations.documentsFolder);
         else
             HistoryStore::instance().load();
     }, [] {});
+
+    // Said once; the history's words cover the settings too when neither has a place.
+    if (!noHistory.isEmpty())
+        SnackHost::instance().show(HistoryStore::instance().saveError());
+    else if (!noSettings.isEmpty())
+        SnackHost::instance().show(QStringLiteral("Your settings cannot be saved: ") + noSettings + QLatin1Char('.'));
 }
 
 WindowFit fitWindow(QSize wanted, QSize minimum, const QRect& available)

@@ -7,6 +7,7 @@
 
 #include "app_startup.h"
 #include "platform/command_line.h"
+#include "platform/folders.h"
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
         std::fputs(answer->err.toLocal8Bit().constData(), stderr);
         return answer->exitCode;
     }
+    velmora::platform::keepCachesOffDiskWithoutHome();
     QGuiApplication app(argc, argv);
     velmora::configureApplication();
     velmora::loadStores();

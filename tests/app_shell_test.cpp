@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "app_startup.h"
+#include "models/history_entry.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "services/history_store.h"
@@ -378,4 +379,118 @@ TEST_F(AppShellTest, QmlSingletonsAreTheProgramsOwn)
     EXPECT_EQ(qmlSingleton("SnackHost"), &SnackHost::instance());
     EXPECT_EQ(qmlSingleton("UpdateService"), &UpdateService::instance());
     EXPECT_EQ(qmlSingleton("AppState"), &VelmoraAppState::instance());
+}
+
+namespace {
+
+HistoryEntry savedFlatBar(std::int64_t id)
+{
+    HistoryEntry e;
+    e.id = id;
+    e.date = "2026-12-16T09:30:00.000";
+    e.shapeId = "flatBar";
+    e.shapeName = "Flat Bar";
+    e.materialName = "Steel";
+    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    e.result.totalKg = 11.775;
+    return e;
+}
+
+// Sets an environment variable for one test, or removes it (a null value), and puts it back.
+class EnvironmentChange {
+public:
+    EnvironmentChange(const char* name, const char* value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)),
+        m_old(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentChange()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentChange(const EnvironmentChange&) = delete;
+    EnvironmentChange& operator=(const EnvironmentChange&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+// With no home folder the toolkit points every location at the root folder. Nothing is created
+// there: the settings, materials and history live in memory, and the user is told once.
+TEST_F(AppShellTest, WithoutAHomeFolderNothingIsWrittenAndTheUserIsToldOnce)
+{
+    const QStringList rootPlaces = {QStringLiteral("/Documents"), QStringLiteral("/.config"), QStringLiteral("/.qttest"),
+                                    QStringLiteral("/.local"), QStringLiteral("/.cache")};
+    QStringList before;
+    for (const QString& place : rootPlaces)
+        if (QFileInfo::exists(place))
+            before << place;
+    const QStringList workingFolder = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
+    {
+        EnvironmentChange home("HOME", nullptr);
+        EnvironmentChange config("XDG_CONFIG_HOME", nullptr);
+        EnvironmentChange documents("XDG_DOCUMENTS_DIR", nullptr);
+
+        loadStores();
+        ASSERT_EQ(snacks.count(), 1);
+        EXPECT_EQ(SnackHost::instance().text(), "Your history cannot be saved: no home folder is set.");
+        EXPECT_TRUE(HistoryStore::instance().inMemoryOnly());
+
+        SettingsStore::instance().setDecimals(2);
+        MaterialStore::instance().addCustom(QStringLiteral("Bronze CuSn8"), 8.8);
+        EXPECT_FALSE(HistoryStore::instance().add(savedFlatBar(1)));
+        EXPECT_EQ(SettingsStore::instance().decimals(), 2);
+        EXPECT_EQ(HistoryStore::instance().entries().size(), 1u);
+        EXPECT_EQ(snacks.count(), 1) << SnackHost::instance().text().toStdString();
+        EXPECT_EQ(HistoryStore::instance().quitQuestion(),
+                  "1 calculation could not be saved: no home folder is set. Quit anyway?");
+    }
+    QStringList after;
+    for (const QString& place : rootPlaces)
+        if (QFileInfo::exists(place))
+            after << place;
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), workingFolder);
+
+    start();  // the test's own folders again
+}
+
+// Closing the window while calculations are not on disk asks first; Cancel keeps the window.
+TEST_F(AppShellTest, ClosingWithUnsavedCalculationsAsksFirst)
+{
+    start();
+    const QString file = dir.filePath(QStringLiteral("Velmora/history.json"));
+    ASSERT_TRUE(QDir().mkpath(file));  // no file can replace a folder
+    HistoryStore::instance().add(savedFlatBar(1));
+    HistoryStore::instance().add(savedFlatBar(2));
+
+    window->close();
+    QQuickItem* question = nullptr;
+    QTRY_VERIFY((question = find("quitQuestion")) && question->isVisible());
+    EXPECT_EQ(question->property("text").toString(),
+              "2 calculations could not be saved to " + QDir::toNativeSeparators(dir.filePath(QStringLiteral("Velmora")))
+                  + ". Quit anyway?");
+    EXPECT_TRUE(window->isVisible());
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!question->isVisible());
+    EXPECT_TRUE(window->isVisible());
+
+    window->close();
+    QTRY_VERIFY(question->isVisible());
+    QQuickItem* quit = find("confirmQuitButton");
+    ASSERT_NE(quit, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(quit));
+    QTRY_VERIFY(!window->isVisible());
 }

@@ -15,6 +15,7 @@ SwipeDelegate {
     required property string dims
     required property string result
     required property string date
+    required property bool notSaved
     required property HistoryScreenState history
     readonly property var view: ListView.view
     readonly property bool keyboardCurrent: view !== null && view.activeFocus && view.currentIndex === index
@@ -29,7 +30,7 @@ SwipeDelegate {
     rightPadding: 16
     focusPolicy: Qt.NoFocus
     hoverEnabled: true
-    Accessible.name: title + ", " + dims + ", " + result + ", " + date
+    Accessible.name: title + ", " + dims + ", " + result + ", " + date + (notSaved ? ", not saved" : "")
     Accessible.role: Accessible.ListItem
     Accessible.onPressAction: card.history.open(card.index)
 
@@ -114,12 +115,26 @@ SwipeDelegate {
                 font.weight: Font.DemiBold
                 wrapMode: Text.WordWrap
             }
-            Label {
+            Row {
                 width: parent.width
-                text: card.date
-                color: AppState.textSecondary
-                font.pixelSize: 12
-                elide: Text.ElideRight
+                spacing: 8
+                Label {
+                    width: Math.min(implicitWidth, parent.width - (notSavedMark.visible ? notSavedMark.width + 8 : 0))
+                    text: card.date
+                    color: AppState.textSecondary
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                }
+                // Not in the history file: the write failed, or there is no file to write to.
+                Label {
+                    id: notSavedMark
+                    objectName: "notSavedMark"
+                    visible: card.notSaved
+                    text: "Not saved"
+                    color: AppState.error
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                }
             }
         }
     }

@@ -475,6 +475,8 @@ void CalculatorScreenState::save()
     // A save that did not reach the disk must not read as saved.
     if (m_history.add(std::move(*entry)))
         snack(QStringLiteral("Saved to history"));
+    else if (m_history.inMemoryOnly())  // why was said once at start
+        snack(QStringLiteral("Added to the history until Velmora closes."));
     else
         snack(m_history.saveError());
 }

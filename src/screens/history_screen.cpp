@@ -39,6 +39,8 @@ HistoryScreenState::HistoryScreenState(QObject* parent)
 HistoryScreenState::HistoryScreenState(HistoryStore& history, SettingsStore& settings, QObject* parent)
     : QAbstractListModel(parent), m_history(history), m_settings(settings), m_entries(history.entries())
 {
+    for (const HistoryEntry& e : m_entries)
+        m_notSaved.push_back(!m_history.isOnDisk(e.id));
     connect(&m_history, &HistoryStore::changed, this, &HistoryScreenState::refresh);
     // The decimals: every number is written again.
     connect(&m_settings, &SettingsStore::changed, this, [this] {
@@ -65,6 +67,7 @@ QVariant HistoryScreenState::data(const QModelIndex& index, int role) const
     case DimsRole: return qs(e.dimsSummary());
     case ResultRole: return qs(history::resultLine(e, m_settings.decimals()));
     case DateRole: return qs(history::dateText(e.date));
+    case NotSavedRole: return static_cast<bool>(m_notSaved[static_cast<std::size_t>(index.row())]);
     default: return {};
     }
 }
@@ -73,10 +76,23 @@ QHash<int, QByteArray> HistoryScreenState::roleNames() const
 {
     return {{EntryIdRole, "entryId"}, {ShapeIdRole, "shapeId"}, {KnownShapeRole, "knownShape"},
             {TitleRole, "title"},     {DimsRole, "dims"},       {ResultRole, "result"},
-            {DateRole, "date"}};
+            {DateRole, "date"},       {NotSavedRole, "notSaved"}};
 }
 
 void HistoryScreenState::refresh()
+{
+    updateRows();
+    // Entries reach the disk later than the screen when a write failed.
+    for (std::size_t row = 0; row < m_entries.size(); ++row) {
+        const bool notSaved = !m_history.isOnDisk(m_entries[row].id);
+        if (m_notSaved[row] != notSaved) {
+            m_notSaved[row] = notSaved;
+            emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)), {NotSavedRole});
+        }
+    }
+}
+
+void HistoryScreenState::updateRows()
 {
     std::vector<HistoryEntry> next = m_history.entries();
     if (next == m_entries)
@@ -92,6 +108,7 @@ void HistoryScreenState::refresh()
             }
             beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
             m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(row));
+            m_notSaved.erase(m_notSaved.begin() + static_cast<std::ptrdiff_t>(row));
             endRemoveRows();
         }
     } else if (dropsOnly(next, m_entries)) {
@@ -101,11 +118,15 @@ void HistoryScreenState::refresh()
                 continue;
             beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
             m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(row), next[row]);
+            m_notSaved.insert(m_notSaved.begin() + static_cast<std::ptrdiff_t>(row), !m_history.isOnDisk(next[row].id));
             endInsertRows();
         }
     } else {
         beginResetModel();
         m_entries = std::move(next);
+        m_notSaved.clear();
+        for (const HistoryEntry& e : m_entries)
+            m_notSaved.push_back(!m_history.isOnDisk(e.id));
         endResetModel();
     }
     if (wasEmpty != m_entries.empty())

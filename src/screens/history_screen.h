@@ -21,7 +21,8 @@ class HistoryScreenState : public QAbstractListModel {
     Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
 
 public:
-    enum Role { EntryIdRole = Qt::UserRole + 1, ShapeIdRole, KnownShapeRole, TitleRole, DimsRole, ResultRole, DateRole };
+    enum Role { EntryIdRole = Qt::UserRole + 1, ShapeIdRole, KnownShapeRole, TitleRole, DimsRole, ResultRole, DateRole,
+                NotSavedRole };
 
     explicit HistoryScreenState(QObject* parent = nullptr);
     HistoryScreenState(HistoryStore& history, SettingsStore& settings, QObject* parent = nullptr);
@@ -44,10 +45,12 @@ signals:
 
 private:
     void refresh();
+    void updateRows();
 
     HistoryStore& m_history;
     SettingsStore& m_settings;
     std::vector<HistoryEntry> m_entries;
+    std::vector<bool> m_notSaved;  // per row: not in the history file (yet)
 };
 
 } // namespace velmora

@@ -52,6 +52,9 @@ HistoryStore::HistoryStore(QObject* parent) : QObject(parent)
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(50);
     connect(&m_refreshTimer, &QTimer::timeout, this, &HistoryStore::refresh);
+    // Often enough that a folder made writable again is noticed soon, rarely enough to cost nothing.
+    m_retryTimer.setInterval(5000);
+    connect(&m_retryTimer, &QTimer::timeout, this, &HistoryStore::retrySave);
 }
 
 HistoryStore::~HistoryStore() = default;
@@ -70,6 +73,8 @@ HistoryStore* HistoryStore::create(QQmlEngine*, QJSEngine*)
 
 void HistoryStore::load()
 {
+    m_memoryOnly = false;
+    m_retryTimer.stop();
     m_disk.clear();
     m_diskStamp.reset();
     m_pending.clear();
@@ -97,6 +102,85 @@ void HistoryStore::load(const QString& documentsFolder)
     m_documentsFolder = documentsFolder;
     m_filePath.clear();
     load();
+}
+
+void HistoryStore::loadInMemory(const QString& reason)
+{
+    m_memoryOnly = true;
+    m_memoryReason = reason;
+    m_retryTimer.stop();
+    m_filePath.clear();
+    m_disk.clear();
+    m_diskStamp.reset();
+    m_pending.clear();
+    if (m_watcher) {
+        delete m_watcher;
+        m_watcher = nullptr;
+    }
+    m_saveError = QStringLiteral("Your history cannot be saved: ") + reason + QLatin1Char('.');
+    m_toldUser = true;  // the caller said it, once
+    rebuildView();
+    emit changed();
+}
+
+bool HistoryStore::isOnDisk(qint64 id) const
+{
+    return std::any_of(m_disk.begin(), m_disk.end(), [id](const HistoryEntry& e) { return e.id == id; });
+}
+
+int HistoryStore::unsavedCount() const
+{
+    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
+                                          [this](const HistoryEntry& e) { return !isOnDisk(e.id); }));
+}
+
+bool HistoryStore::retrySave()
+{
+    if (m_pending.empty()) {
+        m_retryTimer.stop();
+        return true;
+    }
+    if (m_memoryOnly)
+        return false;
+    QString error;
+    int code = 0;
+    const bool written = commit(&error, &code);
+    if (written) {
+        m_retryTimer.stop();
+        if (m_toldUser)
+            SnackHost::instance().show(QStringLiteral("The history is saved again."));
+        m_toldUser = false;
+        m_saveError.clear();
+    }
+    // A failed write may still have read what another copy wrote.
+    const std::vector<HistoryEntry> before = m_entries;
+    rebuildView();
+    if (written || m_entries != before)
+        emit changed();
+    return written;
+}
+
+QString HistoryStore::quitQuestion()
+{
+    if (retrySave())
+        return {};
+    const int unsaved = unsavedCount();
+    if (m_memoryOnly) {
+        // Removals from a history that was never on disk lose nothing.
+        if (unsaved == 0)
+            return {};
+        return (unsaved == 1 ? QStringLiteral("1 calculation") : QString::number(unsaved) + QStringLiteral(" calculations"))
+               + QStringLiteral(" could not be saved: ") + m_memoryReason + QStringLiteral(". Quit anyway?");
+    }
+    QString folder = QFileInfo(m_filePath).path();
+    if (m_filePath.isEmpty()) {
+        const QString documents = m_documentsFolder.isEmpty() ? platform::documentsFolder() : m_documentsFolder;
+        folder = QDir(documents).filePath(QStringLiteral("Velmora"));
+    }
+    const QString what = unsaved == 0   ? QStringLiteral("Your latest changes to the history")
+                         : unsaved == 1 ? QStringLiteral("1 calculation")
+                                        : QString::number(unsaved) + QStringLiteral(" calculations");
+    return what + QStringLiteral(" could not be saved to ") + nativePath(folder) + QStringLiteral(". Quit anyway?");
 }
 
 bool HistoryStore::add(HistoryEntry entry)
@@ -150,13 +234,21 @@ void HistoryStore::rebuildView()
 bool HistoryStore::change(Change c)
 {
     m_pending.push_back(std::move(c));
+    if (m_memoryOnly) {
+        rebuildView();
+        emit changed();
+        return false;
+    }
     QString error;
     int code = 0;
     const bool written = commit(&error, &code);
     if (written) {
+        m_retryTimer.stop();
         m_toldUser = false;
         m_saveError.clear();
     } else {
+        if (!m_retryTimer.isActive())
+            m_retryTimer.start();
         qCDebug(lcVelmora).noquote() << "HistoryStore.save failed: " + error;
         m_saveError = code == EBUSY
                           ? QStringLiteral("Could not save the history: another copy of Velmora is using it")

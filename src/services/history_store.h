@@ -24,6 +24,7 @@ namespace velmora {
 // disk, so two copies never drop each other's entries. A change that could not be written stays in
 // memory and goes to disk with the next write that succeeds. A file that could not be read is never
 // overwritten: it is read again at the next change, and set aside if it still makes no sense.
+// Changes that wait are written again every few seconds, and the screens mark their entries.
 class HistoryStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -44,6 +45,9 @@ public:
     // place of Documents (tests, benchmarks).
     void load();
     void load(const QString& documentsFolder);
+    // No folder to keep the history in: it lives in memory until the program ends, and `reason`
+    // (already told to the user) is why.
+    void loadInMemory(const QString& reason);
 
     // At the front; the oldest beyond 200 are dropped. False when the file could not be written:
     // the entry stays in memory, and saveError() says why in the user's words.
@@ -57,6 +61,19 @@ public:
     std::vector<HistoryEntry> entries() const { return m_entries; }  // a snapshot, newest first
     QString filePath() const { return m_filePath; }                   // empty until located
     QString saveError() const { return m_saveError; }                 // empty after a write that worked
+    bool inMemoryOnly() const { return m_memoryOnly; }
+
+    // Shown entries that are not in the file yet (a write failed, or there is no file).
+    bool isOnDisk(qint64 id) const;
+    int unsavedCount() const;
+    bool hasUnsavedChanges() const { return !m_pending.empty(); }
+    // Writes the changes still waiting, quietly; true when nothing is left waiting. A timer calls it
+    // while writes fail, so the history reaches the disk once the folder takes it again.
+    Q_INVOKABLE bool retrySave();
+    // What to ask before the window closes with changes still not on disk; empty when none are left
+    // after one more try.
+    Q_INVOKABLE QString quitQuestion();
+    void setRetryInterval(int ms) { m_retryTimer.setInterval(ms); }
 
     // Reads the file again when someone else changed it; the file watcher calls it.
     void refresh();
@@ -95,10 +112,13 @@ private:
     std::vector<HistoryEntry> m_entries;  // m_disk with m_pending applied: what the screens show
     QString m_documentsFolder;            // empty: the platform's Documents folder
     QString m_filePath;
+    bool m_memoryOnly = false;
+    QString m_memoryReason;               // why there is no file, in the user's words
     bool m_toldUser = false;              // a failed save was shown; again only after one succeeds
     QString m_saveError;
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer m_refreshTimer;
+    QTimer m_retryTimer;
 };
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -93,6 +95,28 @@ TEST_F(HistoryScreenTest, ChangesArriveAsRowsRemovedAndInserted)
     EXPECT_TRUE(state->empty());
     EXPECT_EQ(emptied.count(), 1);
     EXPECT_TRUE(history.entries().empty());
+}
+
+// A card whose entry is not in the file says so until a later write puts it there.
+TEST_F(HistoryScreenTest, ACardNotOnDiskIsMarkedUntilItIsWritten)
+{
+    history.add(record(1));
+    const QString file = dir.filePath(QStringLiteral("Velmora/history.json"));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));  // no file can replace a folder
+    state = std::make_unique<HistoryScreenState>(history, settings);
+    history.add(record(2));
+    const auto notSaved = [&](int row) { return state->data(state->index(row), HistoryScreenState::NotSavedRole).toBool(); };
+    ASSERT_EQ(state->rowCount(), 2);
+    EXPECT_TRUE(notSaved(0));
+    EXPECT_FALSE(notSaved(1));
+
+    QSignalSpy marks(state.get(), &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(QDir().rmdir(file));
+    ASSERT_TRUE(history.retrySave());
+    EXPECT_FALSE(notSaved(0));
+    ASSERT_EQ(marks.count(), 1);
+    EXPECT_EQ(marks[0][0].value<QModelIndex>().row(), 0);
 }
 
 TEST_F(HistoryScreenTest, OnlyAKnownShapeOpens)

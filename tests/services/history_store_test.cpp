@@ -435,6 +435,63 @@ TEST_F(HistoryStoreTest, AFailedSaveIsToldOnceAndCaughtUpLater)
     EXPECT_EQ(snacks.count(), 2) << "told again after a save that worked";
 }
 
+// Entries whose write failed are known as not on disk; they are written again, quietly, until the
+// folder takes them, and closing the window while they wait has a question to ask.
+TEST_F(HistoryStoreTest, EntriesNotOnDiskAreMarkedRetriedAndAskedAboutAtQuit)
+{
+    load();
+    store.setRetryInterval(20);
+    store.add(entry(1));
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("history.json")));  // nothing can be written now
+
+    store.add(entry(2));
+    store.add(entry(3));
+    EXPECT_TRUE(store.isOnDisk(1));
+    EXPECT_FALSE(store.isOnDisk(2));
+    EXPECT_FALSE(store.isOnDisk(3));
+    EXPECT_EQ(store.unsavedCount(), 2);
+    EXPECT_EQ(store.quitQuestion(), "2 calculations could not be saved to " + QDir::toNativeSeparators(folder())
+                                        + ". Quit anyway?");
+    QTest::qWait(100);
+    EXPECT_EQ(store.unsavedCount(), 2) << "still failing, still waiting";
+
+    QSignalSpy changed(&store, &HistoryStore::changed);
+    ASSERT_TRUE(QDir(folder()).rmdir(QStringLiteral("history.json")));
+    QTRY_COMPARE(store.unsavedCount(), 0);
+    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{3, 2}));
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(SnackHost::instance().text(), "The history is saved again.");
+    EXPECT_TRUE(store.quitQuestion().isEmpty());
+
+    // A deletion that could not be written is a change too; one entry is said as one.
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("history.json")));
+    store.deleteEntry(3);
+    EXPECT_EQ(store.quitQuestion(), "Your latest changes to the history could not be saved to "
+                                        + QDir::toNativeSeparators(folder()) + ". Quit anyway?");
+    store.add(entry(4));
+    EXPECT_EQ(store.quitQuestion(), "1 calculation could not be saved to " + QDir::toNativeSeparators(folder())
+                                        + ". Quit anyway?");
+}
+
+// No place for the file: the history lives in memory, writes nothing, and says why only when asked.
+TEST_F(HistoryStoreTest, AHistoryInMemoryWritesNothing)
+{
+    QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
+    store.loadInMemory(QStringLiteral("no home folder is set"));
+    EXPECT_TRUE(store.inMemoryOnly());
+    EXPECT_FALSE(store.add(entry(1)));
+    EXPECT_FALSE(store.add(entry(2)));
+    store.deleteEntry(1);
+    EXPECT_EQ(ids(store.entries()), (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(store.saveError(), "Your history cannot be saved: no home folder is set.");
+    EXPECT_EQ(snacks.count(), 0);
+    EXPECT_EQ(store.quitQuestion(), "1 calculation could not be saved: no home folder is set. Quit anyway?");
+    EXPECT_TRUE(store.filePath().isEmpty());
+    EXPECT_TRUE(QDir(documents.path()).isEmpty());
+}
+
 TEST(FileReasons, SayWhatWentWrongInPlainWords)
 {
     EXPECT_EQ(platform::plainReason(ENOSPC), "the disk is full");

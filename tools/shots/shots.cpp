@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "app_startup.h"
+#include "platform/folders.h"
 #include "platform/preferences.h"
 #include "screens/calculator_screen.h"
 #include "support/quick_items.h"
@@ -107,6 +108,7 @@ void runCalculatorScenario(QQuickWindow* window, const QString& scenario)
 
 int main(int argc, char* argv[])
 {
+    velmora::platform::keepCachesOffDiskWithoutHome();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 6) {
@@ -121,7 +123,12 @@ int main(int argc, char* argv[])
         seed.setValue(QStringLiteral("themeMode"), args[2]);
         seed.setValue(QStringLiteral("homeIsGrid"), args[3] == QLatin1String("grid"));
     }
-    velmora::loadStores({[&] { return velmora::platform::SettingsPreferences::openFile(prefs); }, dir.path()});
+    // "nohome" with HOME unset: the program's own locations, which it then keeps in memory.
+    if (args.value(6) == QLatin1String("nohome") && !qEnvironmentVariableIsSet("HOME")) {
+        velmora::loadStores();
+        velmora::SettingsStore::instance().setThemeModeName(args[2]);
+    } else
+        velmora::loadStores({[&] { return velmora::platform::SettingsPreferences::openFile(prefs); }, dir.path()});
     QQmlApplicationEngine engine;
     QQuickWindow* window = velmora::openWindow(engine);
     if (!window)
@@ -136,9 +143,12 @@ int main(int argc, char* argv[])
             QQuickItem* home = findItem(window->contentItem(), QStringLiteral("homeScreen"));
             if (!home)
                 return;
-            if (what == QLatin1String("history") || what == QLatin1String("settings")) {
+            if (what == QLatin1String("nohome")) {
+                // the home screen, with what start-up said
+            } else if (what == QLatin1String("history") || what == QLatin1String("settings")) {
                 QMetaObject::invokeMethod(home, what == QLatin1String("history") ? "openHistory" : "openSettings");
-            } else if (what == QLatin1String("history:filled") || what == QLatin1String("history:filled:swipe")) {
+            } else if (what == QLatin1String("history:filled") || what == QLatin1String("history:filled:swipe")
+                       || what == QLatin1String("history:unsaved") || what == QLatin1String("quit")) {
                 // Four records: priced, unpriced, a long material name, a shape this version does not know.
                 const auto record = [](std::int64_t id, const char* shape, const char* name, const char* material,
                                        double kg, double price) {
@@ -158,9 +168,16 @@ int main(int argc, char* argv[])
                 store.add(record(4, "octagon", "Octagon Bar", "Steel", 3.2, 0));
                 store.add(record(3, "flatBar", "Flat Bar",
                                  "Phosphor Bronze CuSn8 \u2014 annealed cold-drawn bar stock", 23.55, 0));
+                if (what == QLatin1String("history:unsaved") || what == QLatin1String("quit")) {
+                    // A folder where the history file belongs: the next two saves fail.
+                    QFile::remove(store.filePath());
+                    QDir().mkpath(store.filePath());
+                }
                 store.add(record(2, "roundTube", "Round Tube", "Stainless 304", 12.5, 61.7));
                 store.add(record(1, "beam", "Beam (I/H)", "Steel", 1512.25, 4914.81));
                 QMetaObject::invokeMethod(home, "openHistory");
+                if (what == QLatin1String("quit"))
+                    QTimer::singleShot(500, window, &QWindow::close);
                 if (what.endsWith(QLatin1String(":swipe"))) {
                     // Holds the second card half swiped, to look at what lies under it.
                     QTimer::singleShot(500, [window] {
