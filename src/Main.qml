@@ -71,33 +71,27 @@ ApplicationWindow {
         if (question.length === 0)
             return
         close.accepted = false
-        quitDialog.active = true
-        const dialog = quitDialog.item as QuitDialog
-        dialog.question = question
-        dialog.open()
+        quitDialog.setSource("screens/QuitDialog.qml", { question: question, parent: window.Overlay.overlay })
+        quitDialog.item.open()
     }
-    // Made when first needed: start-up does not pay for it.
     Loader {
         id: quitDialog
-        active: false
-        sourceComponent: QuitDialog {
-            objectName: "quitDialog"
-            parent: Overlay.overlay
-        }
     }
     Connections {
-        target: quitDialog.item as QuitDialog
+        target: quitDialog.item
+        ignoreUnknownSignals: true
         function onConfirmed() {
             window.quitConfirmed = true
             window.close()
         }
     }
 
-    // Transient messages float above every screen; created with the first one.
+    // Transient messages float above every screen; created with the first one. Loaded by address,
+    // like the quit question below, so start-up compiles neither.
     Loader {
         anchors.fill: parent
         active: SnackHost.serial > 0
-        sourceComponent: Item { SnackBar {} }
+        source: "widgets/SnackBar.qml"
     }
 
     // Theme change: freeze the last frame of the old theme on top, switch, then fade it out.

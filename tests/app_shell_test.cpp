@@ -252,6 +252,18 @@ TEST_F(AppShellTest, TheDragHandleOnlyDrags)
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), "Drag to move, or press Ctrl+Up / Ctrl+Down");
 
+    // The pointer resting on it shows the same words; the tip is made only then.
+    QTest::mouseMove(window, centreOf(handle));
+    QObject* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto tips = handle->findChildren<QObject*>();
+        for (QObject* o : tips)
+            if (o->inherits("QQuickToolTip") && o->property("opened").toBool())
+                tip = o;
+        return tip != nullptr;
+    }, 3000));
+    EXPECT_EQ(tip->property("text").toString(), "Drag to move, or press Ctrl+Up / Ctrl+Down");
+
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(find("shapeCard_roundBar")) - QPoint(100, 0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return currentScreen()->objectName() == "calculatorScreen"; }, 2000))
         << "the rest of the row still opens";

@@ -125,7 +125,7 @@ Item {
                     id: handleHover
                     cursorShape: dragArea.active ? Qt.ClosedHandCursor : Qt.OpenHandCursor
                 }
-                Tip {
+                LazyTip {
                     text: row.handleTip
                     hovered: handleHover.hovered && !dragArea.active
                 }

@@ -20,7 +20,7 @@ T.ToolButton {
     Accessible.role: Accessible.Button
     Accessible.ignored: !visible
 
-    Tip {
+    LazyTip {
         text: control.tip
         hovered: control.hovered
         keyboardFocus: control.visualFocus && AppState.keyboardNavigation

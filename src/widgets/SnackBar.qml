@@ -3,76 +3,79 @@ import QtQuick.Controls
 import Velmora
 
 // The transient message at the foot of the window. A new message replaces the shown one.
-Rectangle {
-    id: bar
-    objectName: "snackBar"
-    width: Math.min(parent.width - 24, Math.max(280, message.implicitWidth + 64 + (action.visible ? action.implicitWidth + 8 : 0)))
-    height: Math.max(48, message.implicitHeight + 24)
-    anchors.horizontalCenter: parent.horizontalCenter
-    anchors.bottom: parent.bottom
-    anchors.bottomMargin: 16
-    radius: 8
-    color: AppState.snackBackground
-    visible: SnackHost.text.length > 0
-    opacity: visible ? 1 : 0
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: SnackHost.text
+// Loaded by address with the first message, filling the window.
+Item {
+    Rectangle {
+        id: bar
+        objectName: "snackBar"
+        width: Math.min(parent.width - 24, Math.max(280, message.implicitWidth + 64 + (action.visible ? action.implicitWidth + 8 : 0)))
+        height: Math.max(48, message.implicitHeight + 24)
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        radius: 8
+        color: AppState.snackBackground
+        visible: SnackHost.text.length > 0
+        opacity: visible ? 1 : 0
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: SnackHost.text
 
-    Label {
-        id: message
-        anchors.left: parent.left
-        anchors.leftMargin: 16
-        anchors.right: action.visible ? action.left : close.left
-        anchors.rightMargin: 4
-        anchors.verticalCenter: parent.verticalCenter
-        text: SnackHost.text
-        color: AppState.snackText
-        font.pixelSize: 14
-        wrapMode: Text.Wrap
-        Accessible.ignored: true
-    }
-    // The message's action ("Undo"), when it has one.
-    TextButton {
-        id: action
-        objectName: "snackAction"
-        anchors.right: close.left
-        anchors.rightMargin: 4
-        anchors.verticalCenter: parent.verticalCenter
-        visible: SnackHost.actionText.length > 0
-        text: SnackHost.actionText
-        textColor: AppState.snackText
-        onClicked: SnackHost.act()
-    }
-    IconButton {
-        id: close
-        objectName: "snackDismiss"
-        anchors.right: parent.right
-        anchors.rightMargin: 4
-        anchors.verticalCenter: parent.verticalCenter
-        width: 40
-        height: 40
-        iconName: "close"
-        iconColor: AppState.snackText
-        tip: "Dismiss"
-        // The accent is too close to the message's dark (or light) ground to show the focus.
-        ringColor: AppState.snackText
-        onClicked: SnackHost.dismiss()
-    }
-
-    // Stays while the pointer rests on it, so it can be read.
-    HoverHandler { id: hover }
-    Timer {
-        id: timeout
-        // Longer with an action, so there is time to take it.
-        interval: SnackHost.actionText.length > 0 ? 8000 : 4000
-        onTriggered: hover.hovered ? restart() : SnackHost.dismiss()
-    }
-    Connections {
-        target: SnackHost
-        function onMessageChanged() {
-            if (SnackHost.text.length > 0)
-                timeout.restart()
+        Label {
+            id: message
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.right: action.visible ? action.left : close.left
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            text: SnackHost.text
+            color: AppState.snackText
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+            Accessible.ignored: true
         }
+        // The message's action ("Undo"), when it has one.
+        TextButton {
+            id: action
+            objectName: "snackAction"
+            anchors.right: close.left
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            visible: SnackHost.actionText.length > 0
+            text: SnackHost.actionText
+            textColor: AppState.snackText
+            onClicked: SnackHost.act()
+        }
+        IconButton {
+            id: close
+            objectName: "snackDismiss"
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40
+            height: 40
+            iconName: "close"
+            iconColor: AppState.snackText
+            tip: "Dismiss"
+            // The accent is too close to the message's dark (or light) ground to show the focus.
+            ringColor: AppState.snackText
+            onClicked: SnackHost.dismiss()
+        }
+
+        // Stays while the pointer rests on it, so it can be read.
+        HoverHandler { id: hover }
+        Timer {
+            id: timeout
+            // Longer with an action, so there is time to take it.
+            interval: SnackHost.actionText.length > 0 ? 8000 : 4000
+            onTriggered: hover.hovered ? restart() : SnackHost.dismiss()
+        }
+        Connections {
+            target: SnackHost
+            function onMessageChanged() {
+                if (SnackHost.text.length > 0)
+                    timeout.restart()
+            }
+        }
+        Component.onCompleted: timeout.restart()
     }
-    Component.onCompleted: timeout.restart()
 }
