@@ -4,25 +4,42 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Velmora
 
-// Shown while the package downloads. It cannot be closed by the user: the download ends it,
-// and a stalled one fails on its own.
+// Shown while the package downloads. The download ends it; "Cancel" or Escape stops the download
+// (any close the service did not make is a cancel).
 Dialog {
     id: dialog
     objectName: "updateProgressDialog"
     property real progress: 0
     property string progressText: "0 %"
+    property bool finishing: false   // set by the service before it closes the dialog itself
+    signal cancelRequested()
 
     title: "Downloading update"
     modal: true
     focus: true
-    closePolicy: Popup.NoAutoClose
+    closePolicy: Popup.CloseOnEscape
+    onClosed: {
+        if (!dialog.finishing)
+            dialog.cancelRequested()
+    }
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
     anchors.centerIn: parent
     width: Math.min(360, (parent ? parent.width : 360) - 32)
     padding: 24
     topPadding: 4
 
-    // No button box: the style's empty one would still be read out.
-    footer: Item { Accessible.ignored: true }
+    footer: Item {
+        implicitHeight: 68
+        TextButton {
+            id: cancelButton
+            objectName: "cancelUpdateButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Cancel"
+            onClicked: dialog.close()
+        }
+    }
 
     background: Rectangle {
         radius: 16

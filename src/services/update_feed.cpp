@@ -94,7 +94,7 @@ FeedResult parseFeed(std::string_view text, std::string_view platformKey)
             return result;
         const std::string address = url->get<std::string>();
         if (!isHttpsAddress(address))
-            return result;
+            throw Unusable{"the package address \"" + address + "\" is not an https address"};
         const auto versionCode = truncatedCode(*code);
         if (!versionCode)
             throw Unusable{"\"versionCode\" is out of range"};

@@ -2,8 +2,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <vector>
 #include <zip.h>
 
+#include "platform/file_io.h"
 #include "platform/logging.h"
 #include "services/update_scripts.h"
 
@@ -237,6 +240,41 @@ std::optional<QString> findExeDir(const QString& folder, const QString& exeName)
         pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
     }
     return std::nullopt;
+}
+
+InstallPlan planInstall(const QString& sourceExeDir, const QString& installExeDir, const QString& exeName,
+                        bool prefixLayout)
+{
+    const QFileInfo source(sourceExeDir);
+    const QFileInfo install(installExeDir);
+    if (prefixLayout && source.fileName() == QLatin1String("bin") && install.fileName() == QLatin1String("bin"))
+        return {source.absolutePath(), install.absolutePath(), QStringLiteral("bin/") + exeName};
+    return {sourceExeDir, installExeDir, exeName};
+}
+
+Outcome checkWritable(const QString& sourceRoot, const QString& installRoot)
+{
+    QStringList relative{QString()};
+    QDirIterator folders(sourceRoot, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                         QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        relative << QDir(sourceRoot).relativeFilePath(folders.next());
+    QSet<QString> probed;
+    for (const QString& rel : std::as_const(relative)) {
+        QString target = rel.isEmpty() ? installRoot : QDir(installRoot).filePath(rel);
+        while (!QFileInfo::exists(target) && QFileInfo(target).absolutePath() != target)
+            target = QFileInfo(target).absolutePath();
+        if (probed.contains(target))
+            continue;
+        probed.insert(target);
+        if (!QFileInfo(target).isDir())
+            return failed(QStringLiteral("%1 is in the way of a folder of the update").arg(QDir::toNativeSeparators(target)));
+        platform::FileError error;
+        if (!platform::probeFolderWrite(target, &error))
+            return failed(QStringLiteral("the folder %1 cannot be written to (%2)")
+                              .arg(QDir::toNativeSeparators(target), platform::plainReason(error.code)));
+    }
+    return {};
 }
 
 } // namespace velmora::update

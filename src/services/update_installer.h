@@ -37,4 +37,20 @@ Outcome unpackPackage(const QString& zipPath, const QString& folder, const Unpac
 // not followed and the first match in listing order wins.
 std::optional<QString> findExeDir(const QString& folder, const QString& exeName);
 
+// What the copy replaces. On Linux, when the executable's folder is named "bin" both in the package
+// and in the installation, the folders above them (an install prefix with bin/, share/, …): the
+// whole program, its desktop entry, icons and manual included. Otherwise, and always on Windows,
+// the folder that holds the executable is the installation.
+struct InstallPlan {
+    QString sourceRoot;   // inside the unpacked package
+    QString installRoot;
+    QString executable;   // the executable's path below installRoot, with '/'
+};
+InstallPlan planInstall(const QString& sourceExeDir, const QString& installExeDir, const QString& exeName,
+                        bool prefixLayout);
+
+// Every folder the copy writes into must take a write: for each folder of the package, its place in
+// the installation or, where that does not exist yet, the nearest existing folder above it.
+Outcome checkWritable(const QString& sourceRoot, const QString& installRoot);
+
 } // namespace velmora::update

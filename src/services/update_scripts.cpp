@@ -43,25 +43,37 @@ std::string updateShText()
 {
     return R"sh(#!/bin/sh
 # Installs an unpacked update once the program has ended.
-# Arguments: source folder, install folder, working folder, executable file name.
+# Arguments: source folder, install folder, working folder, the executable's path inside the
+# install folder, the process id of the program that handed over.
 src=$1
 install=$2
 work=$3
 exe=$2/$4
+pid=$5
 
-# Any process whose executable is the installed one; also other running copies.
+# Any process whose executable is the installed one; also other running copies. The shell's own
+# test compares the files, so a scan starts no process per entry.
 running() {
     for proc in /proc/[0-9]*; do
-        if [ "$(readlink "$proc/exe" 2>/dev/null)" = "$exe" ]; then
+        if [ "$proc/exe" -ef "$exe" ]; then
             return 0
         fi
     done
     return 1
 }
 
-sleep 2
+# The program that handed over, watched closely while its id still names it; an id that is gone
+# or now names another program leaves it to the scan below, which also waits for other copies.
+case $pid in
+    '' | *[!0-9]*) ;;
+    *)
+        while [ "/proc/$pid/exe" -ef "$exe" ]; do
+            sleep 0.05
+        done
+        ;;
+esac
 while running; do
-    sleep 1
+    sleep 0.2
 done
 cd / || exit 1
 cp -R -p -- "$src/." "$install/"

@@ -13,8 +13,10 @@ std::string updateBatText(std::string_view sourceFolder, std::string_view instal
                           std::string_view workFolder);
 
 // The same steps as a POSIX sh script. Paths never appear in its text: it is run as
-//   sh update.sh <source folder> <install folder> <working folder> <executable file name>
-// so any character in them reaches the commands literally.
+//   sh update.sh <source folder> <install folder> <working folder> <executable inside the install
+//                folder, e.g. "velmora" or "bin/velmora"> <process id of the running program>
+// so any character in them reaches the commands literally. It starts copying as soon as that
+// process and every other copy of the installed program have ended.
 std::string updateShText();
 
 // A zip entry name that stays inside the folder it is unpacked into: not empty, not absolute,

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+#include <deque>
 #include <memory>
 
 #include "platform/app_version.h"
@@ -86,10 +88,16 @@ QNetworkRequest httpsRequest(const QUrl& url, const QList<QSslCertificate>& trus
 }
 
 struct WorkResult {
-    enum Stage { ok, notAuthentic, unpack, noExe } stage = ok;
+    enum Stage { ok, notAuthentic, unpack, noExe, notWritable } stage = ok;
     QString description;
-    QString sourceFolder;
+    update::InstallPlan plan;
 };
+
+#ifdef Q_OS_WIN
+constexpr bool kPrefixLayout = false;
+#else
+constexpr bool kPrefixLayout = true;
+#endif
 
 } // namespace
 
@@ -115,6 +123,7 @@ UpdateService::Config UpdateService::defaultConfig()
     c.tempFolder = QDir::tempPath();
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     c.installFolder = exe.canonicalPath().isEmpty() ? exe.absolutePath() : exe.canonicalPath();
+    c.processId = QCoreApplication::applicationPid();
     c.startDetached = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
@@ -275,7 +284,7 @@ void UpdateService::fetch(std::function<void(std::optional<UpdateInfo>)> done)
             return fail(QStringLiteral("the feed is larger than %1 bytes").arg(m_config.maxFeedBytes));
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid() && status.toInt() != 200)
-            return done(std::nullopt);
+            return fail(QStringLiteral("the feed answered with status %1").arg(status.toInt()));
         if (reply->error() != QNetworkReply::NoError)
             return fail(reply->errorString());
         const QString text = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
@@ -286,7 +295,8 @@ void UpdateService::fetch(std::function<void(std::optional<UpdateInfo>)> done)
             return done(std::nullopt);
         const QUrl package(QString::fromStdString(result.info->url), QUrl::StrictMode);
         if (!package.isValid() || package.scheme() != QLatin1String("https") || package.host().isEmpty())
-            return done(std::nullopt);
+            return fail(QStringLiteral("the package address %1 is not an https address")
+                            .arg(QString::fromStdString(result.info->url)));
         done(result.info);
     });
 }
@@ -348,8 +358,23 @@ void UpdateService::onPromptAnswered(bool yes)
         finish();
 }
 
+// An attempt that ends without installing leaves nothing behind in the temporary folder.
+void UpdateService::discardWork()
+{
+    if (m_work.isEmpty())
+        return;
+    const QString work = m_work;
+    m_work.clear();
+    const QFileInfo info(work);
+    if (info.isSymLink())
+        QFile::remove(work);  // never followed
+    else if (info.isDir() && !QDir(work).removeRecursively())
+        qCDebug(lcVelmora).noquote() << QStringLiteral("UpdateService could not delete the working folder ") + work;
+}
+
 void UpdateService::installFailed(const QString& description)
 {
+    discardWork();
     qCDebug(lcVelmora).noquote() << QLatin1String(kInstallFailedLog) + description;
     snack(QStringLiteral("Update failed: ") + description);
     finish();
@@ -366,16 +391,19 @@ void UpdateService::installUpdate(const UpdateInfo& info)
     }
     const QString work = QDir(m_config.tempFolder).filePath(QStringLiteral("velmora_update"));
     const update::Outcome prepared = update::prepareWorkFolder(work);
+    m_work = work;
     if (!prepared.ok) {
         installFailed(prepared.description);
         return;
     }
     download(QString::fromStdString(info.url), QDir(work).filePath(QStringLiteral("update.zip")),
              [this, info, work](bool ok) {
-                 if (ok)
+                 if (ok) {
                      afterDownload(info, work);
-                 else
+                 } else {
+                     discardWork();
                      finish();
+                 }
              });
 }
 
@@ -396,12 +424,22 @@ void UpdateService::openProgressDialog()
     closeDialog();
     m_progressDialog = openDialog("UpdateProgressDialog.qml", {{QStringLiteral("progress"), m_progress},
                                     {QStringLiteral("progressText"), QString::fromStdString(progressText(m_progress))}});
+    if (m_progressDialog)
+        connect(m_progressDialog, SIGNAL(cancelRequested()), this, SLOT(cancelDownload()));
+}
+
+void UpdateService::cancelDownload()
+{
+    if (m_cancel)
+        m_cancel();
 }
 
 void UpdateService::closeDialog()
 {
     if (!m_progressDialog)
         return;
+    // Closed by the service: not a cancel.
+    m_progressDialog->setProperty("finishing", true);
     QMetaObject::invokeMethod(m_progressDialog, "close");
     m_progressDialog->deleteLater();
     m_progressDialog = nullptr;
@@ -417,14 +455,23 @@ void UpdateService::download(const QString& address, const QString& path, std::f
         qint64 total = -1;
         qint64 received = 0;
         QString error;
+        bool cancelled = false;
+        QElapsedTimer clock;
+        std::deque<std::pair<qint64, qint64>> marks;  // (ms since the start, bytes received then)
     };
     auto state = std::make_shared<State>();
     const auto fail = [this, state, done](const QString& why) {
+        m_cancel = nullptr;
         state->file.close();
         QFile::remove(state->file.fileName());
         closeDialog();
-        qCDebug(lcVelmora).noquote() << QStringLiteral("download failed: ") + why;
-        snack(QStringLiteral("Download failed. Check your internet connection."));
+        if (state->cancelled) {
+            qCDebug(lcVelmora).noquote() << QStringLiteral("download cancelled by the user");
+            snack(QStringLiteral("Update cancelled."));
+        } else {
+            qCDebug(lcVelmora).noquote() << QStringLiteral("download failed: ") + why;
+            snack(QStringLiteral("Download failed. Check your internet connection."));
+        }
         done(false);
     };
 
@@ -439,6 +486,30 @@ void UpdateService::download(const QString& address, const QString& path, std::f
     request.setRawHeader("Accept-Encoding", "identity");
     request.setTransferTimeout(m_config.stallTimeoutMs);
     QNetworkReply* reply = network().get(request);
+    m_cancel = [reply, state] {
+        state->cancelled = true;
+        reply->abort();
+    };
+
+    // The average rate over the last window: a trickle fails as a stall does.
+    state->clock.start();
+    state->marks.emplace_back(0, 0);
+    const int windowMs = m_config.rateWindowMs;
+    const qint64 minBytes = m_config.minBytesPerSecond * windowMs / 1000;
+    auto* rateTimer = new QTimer(reply);
+    rateTimer->setInterval(std::max(50, windowMs / 60));
+    connect(rateTimer, &QTimer::timeout, reply, [reply, state, windowMs, minBytes] {
+        const qint64 now = state->clock.elapsed();
+        state->marks.emplace_back(now, state->received);
+        while (state->marks.size() > 1 && state->marks[1].first <= now - windowMs)
+            state->marks.pop_front();
+        const auto& [since, then] = state->marks.front();
+        if (now - since >= windowMs && state->received - then < minBytes && state->error.isEmpty()) {
+            state->error = QStringLiteral("less than %1 bytes arrived in %2 s").arg(minBytes).arg(windowMs / 1000.0);
+            reply->abort();
+        }
+    });
+    rateTimer->start();
 
     const qint64 limit = m_config.maxPackageBytes;
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, state, limit] {
@@ -471,7 +542,10 @@ void UpdateService::download(const QString& address, const QString& path, std::f
     const int stallMs = m_config.stallTimeoutMs;
     connect(reply, &QNetworkReply::finished, this, [this, reply, state, fail, done, stallMs] {
         reply->deleteLater();
+        m_cancel = nullptr;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (state->cancelled)
+            return fail(QString());
         if (!state->error.isEmpty())
             return fail(state->error);
         if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
@@ -492,6 +566,7 @@ void UpdateService::afterDownload(const UpdateInfo& info, const QString& work)
 {
     const QByteArray key = m_config.publicKey;
     const QString exeName = m_config.exeName;
+    const QString install = m_config.installFolder;
     const update::UnpackLimits limits{m_config.maxUnpackedEntries, m_config.maxUnpackedBytes};
     // Hashing and unpacking take a while for a large package; the window keeps drawing meanwhile.
     auto* watcher = new QFutureWatcher<WorkResult>(this);
@@ -501,18 +576,23 @@ void UpdateService::afterDownload(const UpdateInfo& info, const QString& work)
         switch (result.stage) {
         case WorkResult::notAuthentic:
             return installFailed(result.description);
+        case WorkResult::notWritable:
+            return installFailed(result.description);
         case WorkResult::unpack:
+            discardWork();
             qCDebug(lcVelmora).noquote() << QStringLiteral("UpdateService unpack failed: ") + result.description;
             snack(QStringLiteral("Could not unpack the update."));
             return finish();
         case WorkResult::noExe:
+            discardWork();
+            qCDebug(lcVelmora).noquote() << QStringLiteral("UpdateService: the package holds no ") + m_config.exeName;
             snack(QStringLiteral("Update package did not contain %1.").arg(m_config.exeName));
             return finish();
         case WorkResult::ok:
-            return finishInstall(work, result.sourceFolder);
+            return finishInstall(work, result.plan);
         }
     });
-    watcher->setFuture(QtConcurrent::run([info, work, key, exeName, limits] {
+    watcher->setFuture(QtConcurrent::run([info, work, key, exeName, install, limits] {
         const QString zip = QDir(work).filePath(QStringLiteral("update.zip"));
         const update::Outcome verified = update::verifyPackage(zip, info, key);
         if (!verified.ok)
@@ -526,13 +606,18 @@ void UpdateService::afterDownload(const UpdateInfo& info, const QString& work)
         const std::optional<QString> source = update::findExeDir(extracted, exeName);
         if (!source)
             return WorkResult{WorkResult::noExe, {}, {}};
-        return WorkResult{WorkResult::ok, {}, *source};
+        const update::InstallPlan plan = update::planInstall(*source, install, exeName, kPrefixLayout);
+        const update::Outcome writable = update::checkWritable(plan.sourceRoot, plan.installRoot);
+        if (!writable.ok)
+            return WorkResult{WorkResult::notWritable, writable.description, {}};
+        return WorkResult{WorkResult::ok, {}, plan};
     }));
 }
 
-void UpdateService::finishInstall(const QString& work, const QString& sourceFolder)
+void UpdateService::finishInstall(const QString& work, const update::InstallPlan& plan)
 {
-    const QString install = m_config.installFolder;
+    const QString sourceFolder = plan.sourceRoot;
+    const QString install = plan.installRoot;
 #ifdef Q_OS_WIN
     const QString scriptPath = QDir::toNativeSeparators(QDir(work).filePath(QStringLiteral("update.bat")));
     const QByteArray script = QByteArray::fromStdString(updateBatText(
@@ -545,7 +630,8 @@ void UpdateService::finishInstall(const QString& work, const QString& sourceFold
     const QByteArray script = QByteArray::fromStdString(updateShText());
     const QString program = QStringLiteral("/bin/sh");
     // Paths go in as arguments: the script's text never holds one.
-    const QStringList arguments{scriptPath, sourceFolder, install, work, m_config.exeName};
+    const QStringList arguments{scriptPath, sourceFolder, install, work, plan.executable,
+                                QString::number(m_config.processId)};
 #endif
     QFile file(scriptPath);
     if (file.exists() && !file.remove())
@@ -556,6 +642,7 @@ void UpdateService::finishInstall(const QString& work, const QString& sourceFold
     file.close();
     if (!m_config.startDetached || !m_config.startDetached(program, arguments))
         return installFailed(QStringLiteral("the install script %1 could not be started").arg(scriptPath));
+    m_work.clear();  // the script's now: it deletes the folder once the copy is done
     qCDebug(lcVelmora).noquote() << "UpdateService handed over to" << scriptPath;
     emit handedOver();
     if (m_config.quit)

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "services/update_feed.h"
+#include "services/update_installer.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -48,6 +49,11 @@ public:
         QString installFolder;                    // the running program's folder
         int feedTimeoutMs = 10000;                // the whole feed answer
         int stallTimeoutMs = 30000;               // a download that receives nothing this long fails
+        // A download that receives less than this on average over the last rateWindowMs fails too:
+        // one byte now and then would otherwise keep it alive for ever.
+        qint64 minBytesPerSecond = 1024;
+        int rateWindowMs = 60000;
+        qint64 processId = 0;                     // the running program, waited for by the install script
         qint64 maxFeedBytes = 1 << 20;
         qint64 maxPackageBytes = qint64(512) << 20;
         qint64 maxUnpackedEntries = 20000;
@@ -89,6 +95,10 @@ signals:
     void checkFinished();     // a check ended without a hand-over
     void handedOver();        // the install script runs; the program is ending
 
+public slots:
+    // The user stopped the download (the progress dialog's Cancel, or Escape).
+    void cancelDownload();
+
 private slots:
     void onPromptAnswered(bool yes);
 
@@ -101,7 +111,8 @@ private:
     void installUpdate(const UpdateInfo& info);
     void download(const QString& url, const QString& path, std::function<void(bool)> done);
     void afterDownload(const UpdateInfo& info, const QString& work);
-    void finishInstall(const QString& work, const QString& sourceFolder);
+    void finishInstall(const QString& work, const update::InstallPlan& plan);
+    void discardWork();
     void installFailed(const QString& description);
     void unpackFailed(const QString& why);
     void setProgress(double progress);
@@ -121,6 +132,8 @@ private:
     QPointer<QObject> m_prompt;
     QPointer<QObject> m_progressDialog;
     std::optional<UpdateInfo> m_offer;
+    QString m_work;                         // this attempt's working folder, until it ends
+    std::function<void()> m_cancel;         // stops the running download
     static int s_checksStarted;
 };
 

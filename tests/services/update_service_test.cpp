@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -225,7 +226,7 @@ TEST_F(UpdateServiceTest, WhatACheckShows)
         {"name empty", [](auto& j) { j["versionName"] = ""; }, "12", true, {}, "Update ", "Faster start.", {}},
         {"code as a string, manual", [](auto& j) { j["versionCode"] = "13"; }, "12", true, kCouldNotCheck, {}, {}, fetchFailed},
         {"code as a string, silent", [](auto& j) { j["versionCode"] = "13"; }, "12", false, {}, {}, {}, fetchFailed},
-        {"http package", [](auto& j) { j["url"] = "http://127.0.0.1/velmora.zip"; }, "12", true, kCouldNotCheck, {}, {}, {}},
+        {"http package", [](auto& j) { j["url"] = "http://127.0.0.1/velmora.zip"; }, "12", true, kCouldNotCheck, {}, {}, fetchFailed},
         {"no signature", [](auto& j) { j.erase("signature"); }, "12", true, kCouldNotCheck, {}, {}, fetchFailed},
         {"no digest", [](auto& j) { j.erase("sha256"); }, "12", true, kCouldNotCheck, {}, {}, fetchFailed},
     };
@@ -321,7 +322,7 @@ TEST_F(UpdateServiceTest, FeedsThatCannotBeRead)
         QString message = kCouldNotCheck;
     };
     const Case cases[] = {
-        {"status 404", [this] { server.route(QStringLiteral("/version.json"), {404, {}, "{}"}); }, false},
+        {"status 404", [this] { server.route(QStringLiteral("/version.json"), {404, {}, "{}"}); }, true},
         {"not JSON", [this] { server.route(QStringLiteral("/version.json"), {200, {}, "<html>"}); }, true},
         {"never answers", [this] {
              server.route(QStringLiteral("/version.json"), {.neverAnswer = true});
@@ -447,7 +448,8 @@ TEST_F(UpdateServiceTest, AnAcceptedUpdateIsVerifiedUnpackedAndHandedOver)
     // The folder holding the executable is the source; the script gets every path as an argument.
     const QString source = work + QStringLiteral("/extracted/Release");
     EXPECT_EQ(started, (QStringList{QStringLiteral("/bin/sh"), work + QStringLiteral("/update.sh"), source,
-                                    installFolder, work, QStringLiteral("velmora")}));
+                                    installFolder, work, QStringLiteral("velmora"),
+                                    QString::number(QCoreApplication::applicationPid())}));
     EXPECT_TRUE(QFileInfo(source + QStringLiteral("/VELMORA")).isExecutable());
     EXPECT_FALSE(QFileInfo(source + QStringLiteral("/data.txt")).isExecutable());
     QFile script(work + QStringLiteral("/update.sh"));
@@ -469,7 +471,8 @@ TEST_F(UpdateServiceTest, ProgressDialogWithoutATotalAndItsTexts)
 {
     const QByteArray zip = package(goodEntries());
     serveFeed(offer(zip));
-    // No length, then it stalls: the dialog stays indeterminate at 0 %, and Escape does not close it.
+    // No length, then it stalls: the dialog stays indeterminate at 0 %, and a click beside it does not
+    // close it (Escape is a cancel: see below).
     servePackage(zip, {.contentLength = false, .stallAfter = 100});
     configure([](UpdateService::Config& c) { c.stallTimeoutMs = 1500; });
     check(false);
@@ -478,7 +481,6 @@ TEST_F(UpdateServiceTest, ProgressDialogWithoutATotalAndItsTexts)
     QTest::qWait(300);
     EXPECT_EQ(progressDialog()->property("progressText").toString(), "0 %");
     EXPECT_TRUE(progressBar()->property("indeterminate").toBool());
-    QTest::keyClick(window, Qt::Key_Escape);
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(4, 4));
     QTest::qWait(100);
     ASSERT_NE(progressDialog(), nullptr);
@@ -524,28 +526,27 @@ TEST_F(UpdateServiceTest, FailuresBeforeTheHandOver)
         std::function<void(UpdateService::Config&)> config;
         QString snack;
         QString logPrefix;
-        bool unpacked;  // anything written to the extracted folder
     };
     const auto keep = [](nlohmann::json&) {};
     const auto defaults = [](UpdateService::Config&) {};
     const QString failedLog = QStringLiteral("Linux update failed: ");
     const QString notAuthentic = QStringLiteral("Update failed: the package is not authentic");
     const Case cases[] = {
-        {"package 404", good, keep, {.status = 404}, defaults, kDownloadFailed, QStringLiteral("download failed: "), false},
+        {"package 404", good, keep, {.status = 404}, defaults, kDownloadFailed, QStringLiteral("download failed: ")},
         {"redirect to http", good, keep,
          {.status = 302, .headers = {{"Location", plain.url(QStringLiteral("/velmora.zip")).toEncoded()}}}, defaults,
-         kDownloadFailed, QStringLiteral("download failed: "), false},
+         kDownloadFailed, QStringLiteral("download failed: ")},
         {"larger than allowed", good, keep, {}, [](auto& c) { c.maxPackageBytes = 100; }, kDownloadFailed,
-         QStringLiteral("download failed: "), false},
+         QStringLiteral("download failed: ")},
         {"digest mismatch", good, [](auto& j) { j["sha256"] = std::string(64, '0'); }, {}, defaults, notAuthentic,
-         failedLog, false},
+         failedLog},
         {"signed by another key", good,
          [&](auto& j) { j["signature"] = release::base64(release::signDetached(good.toStdString(), other.secretKey)); },
-         {}, defaults, notAuthentic, failedLog, false},
-        {"no executable", noExe, keep, {}, defaults, QStringLiteral("Update package did not contain velmora."), {}, true},
-        {"too many entries", {}, keep, {}, [](auto& c) { c.maxUnpackedEntries = 5; }, kCouldNotUnpack, {}, false},
-        {"too large unpacked", good, keep, {}, [](auto& c) { c.maxUnpackedBytes = 10; }, kCouldNotUnpack, {}, false},
-        {"not a zip", "PK but not really", keep, {}, defaults, kCouldNotUnpack, {}, false},
+         {}, defaults, notAuthentic, failedLog},
+        {"no executable", noExe, keep, {}, defaults, QStringLiteral("Update package did not contain velmora."), {}},
+        {"too many entries", {}, keep, {}, [](auto& c) { c.maxUnpackedEntries = 5; }, kCouldNotUnpack, {}},
+        {"too large unpacked", good, keep, {}, [](auto& c) { c.maxUnpackedBytes = 10; }, kCouldNotUnpack, {}},
+        {"not a zip", "PK but not really", keep, {}, defaults, kCouldNotUnpack, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -566,9 +567,7 @@ TEST_F(UpdateServiceTest, FailuresBeforeTheHandOver)
         EXPECT_EQ(quits, 0);
         EXPECT_TRUE(started.isEmpty());
         EXPECT_FALSE(service.checking());
-        EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/update.sh")));
-        const QDir extracted(work + QStringLiteral("/extracted"));
-        EXPECT_EQ(extracted.exists() && !extracted.isEmpty(), c.unpacked);
+        EXPECT_FALSE(QFileInfo::exists(work)) << "an attempt that ends without installing leaves nothing";
         EXPECT_TRUE(QDir(installFolder).isEmpty());
     }
     EXPECT_TRUE(plain.requests().isEmpty());  // the http address was never asked
@@ -593,7 +592,7 @@ TEST_F(UpdateServiceTest, UnsafeEntriesRefuseThePackage)
         checkAndAccept();
         EXPECT_EQ(snack(), kCouldNotUnpack);
         EXPECT_TRUE(started.isEmpty());
-        EXPECT_TRUE(QDir(work + QStringLiteral("/extracted")).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(work));
         EXPECT_FALSE(QFileInfo::exists(tempFolder + QStringLiteral("/evil.txt")));
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil"))));
     }
@@ -617,6 +616,98 @@ TEST_F(UpdateServiceTest, AnInstallFolderThatCannotBeWrittenStopsBeforeTheDownlo
     EXPECT_FALSE(log.lineStartingWith(QStringLiteral("Linux update failed: the program's folder ")).isEmpty());
     EXPECT_EQ(packageRequests(), 0);
     EXPECT_TRUE(started.isEmpty());
+}
+
+// A download that trickles fails like a stall; Cancel and Escape stop one. Each ends with the
+// partial package and its working folder gone.
+TEST_F(UpdateServiceTest, ADownloadThatTricklesOrIsCancelledEndsAndLeavesNothing)
+{
+    const QByteArray zip = package(goodEntries());
+    struct Case {
+        const char* what;
+        std::function<void()> act;  // while the download runs; nothing: the rate check ends it
+        QString snack;
+        QString logLine;
+    };
+    const Case cases[] = {
+        {"ten bytes a second", {}, kDownloadFailed, QStringLiteral("download failed: less than 1024 bytes arrived in 1 s")},
+        {"Cancel", [this] {
+             QObject* cancel = progressDialog()->findChild<QObject*>(QStringLiteral("cancelUpdateButton"));
+             ASSERT_NE(cancel, nullptr);
+             EXPECT_EQ(cancel->property("text").toString(), "Cancel");
+             QMetaObject::invokeMethod(cancel, "clicked");
+         }, QStringLiteral("Update cancelled."), QStringLiteral("download cancelled by the user")},
+        {"Escape", [this] { QTest::keyClick(window, Qt::Key_Escape); }, QStringLiteral("Update cancelled."),
+         QStringLiteral("download cancelled by the user")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        configure([](UpdateService::Config& config) { config.rateWindowMs = 1000; });
+        serveFeed(offer(zip));
+        servePackage(zip, {.chunkSize = 1, .chunkInterval = 100});
+        log.clear();
+        check(true);
+        QSignalSpy finished(&service, &UpdateService::checkFinished);
+        QMetaObject::invokeMethod(popup("updateButton"), "clicked");
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return progressDialog() && progressDialog()->property("opened").toBool()
+                   && QFileInfo::exists(work + QStringLiteral("/update.zip"));
+        }, 5000));
+        if (c.act)
+            c.act();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 10000));
+        EXPECT_EQ(snack(), c.snack);
+        EXPECT_FALSE(log.lineStartingWith(c.logLine).isEmpty()) << log.lines().join('\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(work));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !progressDialog() || !progressDialog()->property("visible").toBool(); }, 2000));
+        EXPECT_TRUE(started.isEmpty());
+    }
+}
+
+// What the copy replaces: the prefix above a bin folder on both sides, else the executable's folder.
+TEST(UpdateInstaller, AnInstallPrefixIsReplacedWholeWhereBothSidesHaveABinFolder)
+{
+    struct Case {
+        const char* source;
+        const char* install;
+        bool prefixLayout;
+        update::InstallPlan plan;
+    };
+    const Case cases[] = {
+        {"/w/x/pkg/bin", "/opt/v/bin", true, {"/w/x/pkg", "/opt/v", "bin/velmora"}},
+        {"/w/x/bin", "/opt/v/bin", true, {"/w/x", "/opt/v", "bin/velmora"}},
+        {"/w/x/Release", "/opt/v/bin", true, {"/w/x/Release", "/opt/v/bin", "velmora"}},
+        {"/w/x/pkg/bin", "/opt/velmora", true, {"/w/x/pkg/bin", "/opt/velmora", "velmora"}},
+        {"/w/x/pkg/bin", "/opt/v/bin", false, {"/w/x/pkg/bin", "/opt/v/bin", "velmora"}},  // Windows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const update::InstallPlan plan = update::planInstall(QString::fromLatin1(c.source), QString::fromLatin1(c.install),
+                                                             QStringLiteral("velmora"), c.prefixLayout);
+        EXPECT_EQ(plan.sourceRoot, c.plan.sourceRoot);
+        EXPECT_EQ(plan.installRoot, c.plan.installRoot);
+        EXPECT_EQ(plan.executable, c.plan.executable);
+    }
+}
+
+// A file where the update needs a folder stops it before anything is copied.
+TEST_F(UpdateServiceTest, AFileInTheWayOfAFolderOfTheUpdateStopsIt)
+{
+    const QString prefix = dir.filePath(QStringLiteral("prefix"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    QFile inTheWay(prefix + QStringLiteral("/share"));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    configure([&](UpdateService::Config& c) { c.installFolder = prefix + QStringLiteral("/bin"); });
+    const QByteArray zip = package({{"velmora-1.4/bin/velmora", "#!/bin/sh\n", 0755},
+                                    {"velmora-1.4/share/doc/velmora/changelog", "build 13"}});
+    serveFeed(offer(zip));
+    servePackage(zip);
+    checkAndAccept();
+    EXPECT_EQ(snack(), "Update failed: " + QDir::toNativeSeparators(prefix + QStringLiteral("/share"))
+                           + " is in the way of a folder of the update");
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(work));
 }
 
 TEST_F(UpdateServiceTest, TheExecutableFolderIsFoundWithoutFollowingLinks)
@@ -702,6 +793,51 @@ TEST_F(UpdateServiceTest, EndToEndTheRealScriptReplacesAndStartsTheProgram)
     EXPECT_EQ(readAll(installFolder + QStringLiteral("/keep.txt")), "mine");
     EXPECT_FALSE(QFileInfo::exists(installFolder + QStringLiteral("/outside.txt")));
     EXPECT_TRUE(QFileInfo::exists(tempFolder));  // only the working folder goes
+}
+
+// Installed under a prefix (bin/, share/ …), the update replaces every file the package holds there,
+// leaves the installation's own files, and starts the new program once the old one has ended.
+TEST_F(UpdateServiceTest, EndToEndAPrefixInstallIsReplacedWhole)
+{
+    const QString prefix = dir.filePath(QStringLiteral("usr local"));
+    installFolder = prefix + QStringLiteral("/bin");
+    ASSERT_TRUE(QDir().mkpath(installFolder));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/doc/velmora")));
+    // The running program is a copy of sleep, so it shows up as the installed executable in /proc.
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), installFolder + QStringLiteral("/velmora")));
+    ASSERT_TRUE(writeAll(prefix + QStringLiteral("/share/doc/velmora/changelog"), "build 12"));
+    ASSERT_TRUE(writeAll(prefix + QStringLiteral("/share/keep.txt"), "mine"));
+
+    const std::string newProgram = "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                                   "date +%s%N > \"$d/started.tmp\" && mv \"$d/started.tmp\" \"$d/started.txt\"\n";
+    const QByteArray zip = package({{"velmora-1.4/bin/velmora", newProgram, 0755},
+                                    {"velmora-1.4/share/doc/velmora/changelog", "build 13"},
+                                    {"velmora-1.4/share/velmora/added.txt", "added"}});
+    QProcess running;
+    running.start(installFolder + QStringLiteral("/velmora"), {QStringLiteral("2")});
+    ASSERT_TRUE(running.waitForStarted());
+    const qint64 runningSince = QDateTime::currentMSecsSinceEpoch();
+    configure([&](UpdateService::Config& c) {
+        c.installFolder = installFolder;
+        c.processId = running.processId();  // the program that hands over
+        c.startDetached = [](const QString& program, const QStringList& arguments) {
+            return QProcess::startDetached(program, arguments);
+        };
+    });
+    serveFeed(offer(zip));
+    servePackage(zip);
+
+    checkAndAccept();
+    EXPECT_EQ(quits, 1);
+    const QString marker = installFolder + QStringLiteral("/started.txt");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker) && !QFileInfo::exists(work); }, 20000))
+        << "started: " << QFileInfo::exists(marker) << ", working folder left: " << QFileInfo::exists(work);
+    EXPECT_GE(readAll(marker).trimmed().toLongLong() / 1000000, runningSince + 2000) << "not before the old one ended";
+    EXPECT_EQ(readAll(installFolder + QStringLiteral("/velmora")), QByteArray::fromStdString(newProgram));
+    EXPECT_EQ(readAll(prefix + QStringLiteral("/share/doc/velmora/changelog")), "build 13");
+    EXPECT_EQ(readAll(prefix + QStringLiteral("/share/velmora/added.txt")), "added");
+    EXPECT_EQ(readAll(prefix + QStringLiteral("/share/keep.txt")), "mine");
+    EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/velmora-1.4")));
 }
 
 } // namespace
