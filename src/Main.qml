@@ -71,7 +71,9 @@ ApplicationWindow {
         if (question.length === 0)
             return
         close.accepted = false
-        quitDialog.setSource("screens/QuitDialog.qml", { question: question, parent: window.Overlay.overlay })
+        if (quitDialog.status !== Loader.Ready)
+            quitDialog.setSource("screens/QuitDialog.qml", { parent: window.Overlay.overlay })
+        quitDialog.item.question = question
         quitDialog.item.open()
     }
     Loader {

@@ -500,7 +500,7 @@ TEST_F(AppShellTest, ClosingWithUnsavedCalculationsAsksFirst)
     EXPECT_TRUE(window->isVisible());
 
     window->close();
-    QTRY_VERIFY(question->isVisible());
+    QTRY_VERIFY((question = find("quitQuestion")) && question->isVisible());
     QQuickItem* quit = find("confirmQuitButton");
     ASSERT_NE(quit, nullptr);
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(quit));
