@@ -494,6 +494,11 @@ TEST_F(AppShellTest, ClosingWithUnsavedCalculationsAsksFirst)
               "2 calculations could not be saved to " + QDir::toNativeSeparators(dir.filePath(QStringLiteral("Velmora")))
                   + ". Quit anyway?");
     EXPECT_TRUE(window->isVisible());
+    // Read out as shown: its heading, the question and both answers.
+    const QStringList names = accessibleNames();
+    for (const QString& name : {QStringLiteral("Quit Velmora?"), question->property("text").toString(),
+                                QStringLiteral("Cancel"), QStringLiteral("Quit")})
+        EXPECT_TRUE(names.contains(name)) << name.toStdString() << " in " << names.join(" | ").toStdString();
 
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(!question->isVisible());
