@@ -125,9 +125,9 @@ double CalcEngine::areaMm2(ShapeType shape, const std::map<std::string, double>&
     return area;
 }
 
-CalcResult CalcEngine::calculate(ShapeType shape, const std::map<std::string, double>& dims, CalcMode mode,
-                                 std::optional<double> lengthMm, std::optional<double> weightKg,
-                                 std::int64_t pieces, double density, double kgPrice)
+namespace {
+
+void checkCommon(std::int64_t pieces, double density, double kgPrice)
 {
     if (pieces < 1)
         fail("Pieces must be at least 1");
@@ -135,38 +135,17 @@ CalcResult CalcEngine::calculate(ShapeType shape, const std::map<std::string, do
         fail("Density must be greater than 0");
     if (!std::isfinite(kgPrice) || kgPrice < 0)
         fail("Kg Price cannot be negative");
+}
 
-    const double count = static_cast<double>(pieces);
-    double kgPerPiece = 0;
-    std::optional<double> length;
-    std::optional<double> area;
-
-    if (shape == ShapeType::sheet) {
-        const double a = need(dims, kA, "Side (A)");
-        const double b = need(dims, kB, "Side (B)");
-        const double t = need(dims, kT, "Thickness (T)");
-        kgPerPiece = ((a * b) * t) * density / kMassDivisor;
-    } else {
-        const double areaValue = areaMm2(shape, dims);
-        area = areaValue;
-        if (mode == CalcMode::byWeight) {
-            if (!weightKg || !std::isfinite(*weightKg) || !(*weightKg > 0))
-                fail("Enter a total Weight greater than 0");
-            kgPerPiece = *weightKg / count;
-            length = (kMassDivisor * kgPerPiece) / (density * areaValue);
-        } else {
-            if (!lengthMm || !std::isfinite(*lengthMm) || !(*lengthMm > 0))
-                fail("Enter a Length greater than 0");
-            kgPerPiece = ((areaValue * *lengthMm) * density) / kMassDivisor;
-            length = *lengthMm;
-        }
-    }
-
+CalcResult finish(double kgPerPiece, std::optional<double> length, std::optional<double> area, std::int64_t pieces,
+                  double kgPrice)
+{
     if (!std::isfinite(kgPerPiece) || !(kgPerPiece > 0))
         fail("Could not calculate a weight \u2014 check the inputs");
     if (length && !std::isfinite(*length))
         fail("Could not calculate a length \u2014 check the inputs");
 
+    const double count = static_cast<double>(pieces);
     CalcResult result;
     result.kgPerPiece = kgPerPiece;
     result.totalKg = kgPerPiece * count;
@@ -176,6 +155,53 @@ CalcResult CalcEngine::calculate(ShapeType shape, const std::map<std::string, do
     result.areaMm2 = area;
     result.pieces = pieces;
     return result;
+}
+
+// A length gives the weight, or a total weight gives the length, through the area.
+CalcResult fromArea(double area, CalcMode mode, std::optional<double> lengthMm, std::optional<double> weightKg,
+                    std::int64_t pieces, double density, double kgPrice)
+{
+    const double count = static_cast<double>(pieces);
+    double kgPerPiece = 0;
+    std::optional<double> length;
+    if (mode == CalcMode::byWeight) {
+        if (!weightKg || !std::isfinite(*weightKg) || !(*weightKg > 0))
+            fail("Enter a total Weight greater than 0");
+        kgPerPiece = *weightKg / count;
+        length = (kMassDivisor * kgPerPiece) / (density * area);
+    } else {
+        if (!lengthMm || !std::isfinite(*lengthMm) || !(*lengthMm > 0))
+            fail("Enter a Length greater than 0");
+        kgPerPiece = ((area * *lengthMm) * density) / kMassDivisor;
+        length = *lengthMm;
+    }
+    return finish(kgPerPiece, length, area, pieces, kgPrice);
+}
+
+} // namespace
+
+CalcResult CalcEngine::calculate(ShapeType shape, const std::map<std::string, double>& dims, CalcMode mode,
+                                 std::optional<double> lengthMm, std::optional<double> weightKg,
+                                 std::int64_t pieces, double density, double kgPrice)
+{
+    checkCommon(pieces, density, kgPrice);
+    if (shape == ShapeType::sheet) {
+        const double a = need(dims, kA, "Side (A)");
+        const double b = need(dims, kB, "Side (B)");
+        const double t = need(dims, kT, "Thickness (T)");
+        return finish(((a * b) * t) * density / kMassDivisor, std::nullopt, std::nullopt, pieces, kgPrice);
+    }
+    return fromArea(areaMm2(shape, dims), mode, lengthMm, weightKg, pieces, density, kgPrice);
+}
+
+CalcResult CalcEngine::calculateForArea(double areaMm2, CalcMode mode, std::optional<double> lengthMm,
+                                        std::optional<double> weightKg, std::int64_t pieces, double density,
+                                        double kgPrice)
+{
+    checkCommon(pieces, density, kgPrice);
+    if (!std::isfinite(areaMm2) || !(areaMm2 > 0))
+        fail("The section's area must be greater than 0");
+    return fromArea(areaMm2, mode, lengthMm, weightKg, pieces, density, kgPrice);
 }
 
 } // namespace velmora

@@ -41,6 +41,12 @@ struct CalcEngine {
                                 std::optional<double> lengthMm, std::optional<double> weightKg,
                                 std::int64_t pieces, double density, double kgPrice);
     static double areaMm2(ShapeType shape, const std::map<std::string, double>& dims);
+    // The same calculation for a known sectional area (mm²), such as a standard size's published
+    // one, with the same checks of length, weight, pieces, density and price. For an area from
+    // areaMm2() the result is calculate()'s, bit for bit.
+    static CalcResult calculateForArea(double areaMm2, CalcMode mode, std::optional<double> lengthMm,
+                                       std::optional<double> weightKg, std::int64_t pieces, double density,
+                                       double kgPrice);
 };
 
 } // namespace velmora

@@ -214,3 +214,52 @@ TEST(CalcEngineArea, SheetHasNoArea)
         EXPECT_EQ(e.message(), "Sheet / Plate has no cross-section area \u2014 use calculate()");
     }
 }
+
+// A known area (a standard size's published one) goes through the same steps: for an area the
+// shape formulas give, the result is calculate()'s to the last bit, in both modes.
+TEST(CalcEngineForArea, MatchesCalculateBitForBitAndChecksTheSameInputs)
+{
+    const Call calls[] = {
+        {},
+        {.shape = ShapeType::roundTube, .dims = {{"D", 48.3}, {"t", 3.2}}, .lengthMm = 6000.0, .pieces = 7, .kgPrice = 1.35},
+        {.shape = ShapeType::beam, .dims = {{"H", 200}, {"B", 100}, {"tw", 5.6}, {"tf", 8.5}}, .mode = CalcMode::byWeight,
+         .lengthMm = std::nullopt, .weightKg = 1234.5, .pieces = 3, .density = 7.93},
+    };
+    for (const Call& c : calls) {
+        const double area = CalcEngine::areaMm2(c.shape, c.dims);
+        EXPECT_EQ(CalcEngine::calculateForArea(area, c.mode, c.lengthMm, c.weightKg, c.pieces, c.density, c.kgPrice),
+                  c.run());
+    }
+
+    // IPE 200: 28.48 cm² published, 22.4 kg/m in steel.
+    const CalcResult ipe = CalcEngine::calculateForArea(2848.0, CalcMode::byLength, 1000.0, std::nullopt, 1, 7.85, 0);
+    EXPECT_NEAR(ipe.kgPerPiece, 22.4, 0.05);
+    EXPECT_EQ(ipe.areaMm2, 2848.0);
+
+    struct Case {
+        double area;
+        Call call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, {}, "The section's area must be greater than 0"},
+        {kNaN, {}, "The section's area must be greater than 0"},
+        {-5, {}, "The section's area must be greater than 0"},
+        {kInf, {}, "The section's area must be greater than 0"},
+        {0, {.pieces = 0}, "Pieces must be at least 1"},  // the common checks first, as in calculate()
+        {100, {.density = 0}, "Density must be greater than 0"},
+        {100, {.kgPrice = -1}, "Kg Price cannot be negative"},
+        {100, {.lengthMm = std::nullopt}, "Enter a Length greater than 0"},
+        {100, {.mode = CalcMode::byWeight, .weightKg = 0.0}, "Enter a total Weight greater than 0"},
+    };
+    for (const Case& c : cases) {
+        std::string message = "(no error)";
+        try {
+            CalcEngine::calculateForArea(c.area, c.call.mode, c.call.lengthMm, c.call.weightKg, c.call.pieces,
+                                         c.call.density, c.call.kgPrice);
+        } catch (const CalcException& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, c.message) << c.area;
+    }
+}
