@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <sstream>
+
+#include "models/section_catalogue.h"
+
+using namespace velmora;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+double d(const SectionSize& s, const char* key)
+{
+    const auto it = s.dims.find(key);
+    if (it == s.dims.end())
+        throw CatalogueError(s.designation + " has no " + key);
+    return it->second;
+}
+
+// EN 10219-2's outer corner radius of a cold-formed hollow section, by wall thickness.
+double outerCornerRadius(double t)
+{
+    return t <= 6 ? 2 * t : t <= 10 ? 2.5 * t : 3 * t;
+}
+
+// Each family's sectional area in mm² by its standard's own formula: root and toe radii for rolled
+// sections, corner radii for hollow ones. A family without a formula here cannot be proven.
+const std::map<std::string, std::function<double(const SectionSize&)>>& areaFormulas()
+{
+    static const std::map<std::string, std::function<double(const SectionSize&)>> formulas = [] {
+        std::map<std::string, std::function<double(const SectionSize&)>> f;
+        const auto parallelI = [](const SectionSize& s) {
+            const double h = d(s, "H"), b = d(s, "B"), tw = d(s, "tw"), tf = d(s, "tf"), r = d(s, "r");
+            return 2 * b * tf + (h - 2 * tf) * tw + (4 - pi) * r * r;
+        };
+        for (const char* family : {"ipe", "hea", "heb", "hem"})
+            f[family] = parallelI;
+        f["upe"] = [](const SectionSize& s) {
+            const double h = d(s, "H"), b = d(s, "B"), tw = d(s, "tw"), tf = d(s, "tf"), r = d(s, "r");
+            return 2 * b * tf + (h - 2 * tf) * tw + (2 - pi / 2) * r * r;
+        };
+        // Taper flanges: 8 % up to UPN 300 with tf at B/2 from the back of the web, 5 % above with tf
+        // at the middle of the outstand; fillets and toe roundings sit in corners of 90° + the slope.
+        f["upn"] = [](const SectionSize& s) {
+            const double h = d(s, "H"), b = d(s, "B"), tw = d(s, "tw"), tf = d(s, "tf"), r1 = d(s, "r1"), r2 = d(s, "r2");
+            const bool steep = h <= 300;
+            const double p = steep ? 0.08 : 0.05;
+            const double tm = steep ? tf - p * tw / 2 : tf;
+            const double theta = pi / 2 + std::atan(p);
+            const double k = 1 / std::tan(theta / 2) - (pi - theta) / 2;
+            return h * tw + 2 * (b - tw) * tm + 2 * k * (r1 * r1 - r2 * r2);
+        };
+        const auto angle = [](const SectionSize& s) {
+            const double a = d(s, "A"), b = d(s, "B"), t = d(s, "t"), r1 = d(s, "r1"), r2 = d(s, "r2");
+            return t * (a + b - t) + (1 - pi / 4) * (r1 * r1 - 2 * r2 * r2);
+        };
+        f["angle_equal"] = angle;
+        f["angle_unequal"] = angle;
+        const auto hollow = [](const SectionSize& s) {
+            const double h = d(s, "H"), b = d(s, "B"), t = d(s, "t");
+            const double ro = outerCornerRadius(t), ri = ro - t;
+            return 2 * t * (b + h - 2 * t) - (4 - pi) * (ro * ro - ri * ri);
+        };
+        f["shs"] = hollow;
+        f["rhs"] = hollow;
+        f["chs"] = [](const SectionSize& s) { return pi * (d(s, "D") - d(s, "t")) * d(s, "t"); };
+        return f;
+    }();
+    return formulas;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Half a unit of the published figure's last digit, and a hair for the formula's own rounding.
+double rounding(int decimals)
+{
+    return 0.5 * std::pow(10.0, -decimals) + 1e-9;
+}
+
+} // namespace
+
+// Every row of every table: its area from its dimensions matches the published area, and the
+// published mass is that area in steel (7850 kg/m³), each within the rounding of the published
+// figure. A row that fails is a typo in the table.
+TEST(SectionCatalogue, EveryRowsDimensionsGiveItsPublishedAreaAndMass)
+{
+    const std::filesystem::path folder = VELMORA_SECTIONS_DIR;
+    int tables = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".csv")
+            continue;
+        const std::string family = entry.path().stem().string();
+        SCOPED_TRACE(family);
+        ++tables;
+        const auto formula = areaFormulas().find(family);
+        if (formula == areaFormulas().end()) {
+            ADD_FAILURE() << "no area formula to prove " << family << " with";
+            continue;
+        }
+        const std::vector<SectionSize> rows = parseSectionTable(family, readFile(entry.path()));
+        EXPECT_FALSE(rows.empty());
+        for (const SectionSize& row : rows) {
+            const double areaCm2 = formula->second(row) / 100;
+            if (row.areaCm2) {
+                EXPECT_NEAR(areaCm2, *row.areaCm2, rounding(row.areaDecimals)) << row.designation;
+            }
+            ASSERT_TRUE(row.massKgPerM) << row.designation;
+            // Tables derive the mass from the exact area or from the published (rounded) one.
+            const double massRounding = rounding(row.massDecimals);
+            const bool fromExact = std::abs(areaCm2 * 0.785 - *row.massKgPerM) <= massRounding;
+            const bool fromPublished = row.areaCm2 && std::abs(*row.areaCm2 * 0.785 - *row.massKgPerM) <= massRounding;
+            EXPECT_TRUE(fromExact || fromPublished)
+                << row.designation << ": " << *row.massKgPerM << " kg/m for " << areaCm2 << " cm²";
+        }
+    }
+    EXPECT_GT(tables, 0);
+}
+
+TEST(SectionCatalogue, ATableThatDoesNotReadSaysWhere)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "ipe line 0: no header"},
+        {"name,H\nIPE 80,80\n", "ipe line 1: the header must start with designation,standard"},
+        {"designation,standard,H\nIPE 80,EN,80\nIPE 100,EN\n", "ipe line 3: 2 cells for 3 columns"},
+        {"designation,standard,H\nIPE 80,EN,8O\n", "ipe line 2: H is not a number greater than 0: \"8O\""},
+        {"designation,standard,H\nIPE 80,EN,-1\n", "ipe line 2: H is not a number greater than 0: \"-1\""},
+        {"designation,standard,H\n,EN,80\n", "ipe line 2: no designation"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseSectionTable("ipe", c.text);
+            ADD_FAILURE() << c.text << " read without an error";
+        } catch (const CatalogueError& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+    // A spreadsheet's byte-order mark and line ends are fine; the published figures keep their rounding.
+    const std::vector<SectionSize> rows = parseSectionTable(
+        "ipe", "\xEF\xBB\xBF" "designation,standard,H,area_cm2,mass_kg_m\r\nIPE 80,EN 10365:2017,80,7.64,6.0\r\n");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].designation, "IPE 80");
+    EXPECT_EQ(rows[0].dims.at("H"), 80.0);
+    EXPECT_EQ(rows[0].areaDecimals, 2);
+    EXPECT_EQ(rows[0].massDecimals, 1);
+}
