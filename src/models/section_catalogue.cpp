@@ -103,4 +103,133 @@ std::vector<SectionSize> parseSectionTable(std::string_view family, std::string_
     return rows;
 }
 
+const std::vector<SectionFamily>& sectionFamilies()
+{
+    using F = std::vector<std::pair<std::string, std::string>>;
+    const F beam = {{"H", "H"}, {"B", "B"}, {"tw", "tw"}, {"tf", "tf"}};
+    const F channel = {{"H", "H"}, {"B", "B"}, {"t", "tw"}};
+    const F angle = {{"A", "A"}, {"B", "B"}, {"t", "t"}};
+    const F hollow = {{"A", "H"}, {"B", "B"}, {"t", "t"}};
+    const F tube = {{"D", "D"}, {"t", "t"}};
+    static const std::vector<SectionFamily> families = {
+        {"ipe", ShapeType::beam, "IPE (EN 10365)", beam},
+        {"hea", ShapeType::beam, "HE A (EN 10365)", beam},
+        {"heb", ShapeType::beam, "HE B (EN 10365)", beam},
+        {"hem", ShapeType::beam, "HE M (EN 10365)", beam},
+        {"w", ShapeType::beam, "W shapes (ASTM A6)", beam},
+        {"upn", ShapeType::channel, "UPN (EN 10365)", channel},
+        {"upe", ShapeType::channel, "UPE (EN 10365)", channel},
+        {"c", ShapeType::channel, "C shapes (ASTM A6)", channel},
+        {"angle_equal", ShapeType::angle, "Equal angles (EN 10056-1)", angle},
+        {"angle_unequal", ShapeType::angle, "Unequal angles (EN 10056-1)", angle},
+        {"tee", ShapeType::tBar, "T sections (EN 10055)", {{"W", "B"}, {"H", "H"}, {"t", "t"}}},
+        {"shs", ShapeType::squareTube, "SHS (EN 10219-2)", hollow},
+        {"rhs", ShapeType::squareTube, "RHS (EN 10219-2)", hollow},
+        {"chs", ShapeType::roundTube, "CHS (EN 10219-2 / EN 10210-2)", tube},
+        {"pipe", ShapeType::roundTube, "Pipe (ASME B36.10M / B36.19M)", tube},
+        {"rebar_metric", ShapeType::rebar, "Rebar (EN 10080 / BS 4449)", {{"D", "D"}}},
+        {"rebar_astm", ShapeType::rebar, "Rebar (ASTM A615)", {{"D", "D"}}},
+        {"round_bar", ShapeType::roundBar, "Round bar (EN 10060)", {{"D", "D"}}},
+        {"square_bar", ShapeType::squareBar, "Square bar (EN 10059)", {{"A", "A"}}},
+        {"hex_bar", ShapeType::hexagon, "Hexagon bar (EN 10061)", {{"AF", "AF"}}},
+        {"flat_bar", ShapeType::flatBar, "Flat bar (EN 10058)", {{"W", "W"}, {"T", "T"}}},
+        {"sheet_gauge", ShapeType::sheet, "Sheet gauges", {{"T", "T"}}},
+    };
+    return families;
+}
+
+const SectionFamily* sectionFamily(std::string_view family)
+{
+    for (const SectionFamily& f : sectionFamilies()) {
+        if (f.family == family)
+            return &f;
+    }
+    return nullptr;
+}
+
+std::string sectionKey(std::string_view text)
+{
+    std::string key;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ' ' || c == '\t')
+            continue;
+        if (text.substr(i, 2) == "\xC3\x97") {  // × reads as x
+            key += 'x';
+            ++i;
+            continue;
+        }
+        key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+    }
+    return key;
+}
+
+SectionCatalogue::SectionCatalogue(const std::vector<std::pair<std::string, std::string>>& tables)
+{
+    for (const SectionFamily& family : sectionFamilies()) {
+        for (const auto& [name, text] : tables) {
+            if (name != family.family)
+                continue;
+            std::vector<std::string> textColumns;
+            if (name == "pipe")
+                textColumns = {"NPS", "schedule"};
+            for (SectionSize& size : parseSectionTable(name, text, textColumns)) {
+                m_keys.push_back(sectionKey(size.designation));
+                m_shapes.push_back(family.shape);
+                m_sizes.push_back(std::move(size));
+            }
+        }
+    }
+    for (const auto& [name, text] : tables) {
+        if (!sectionFamily(name))
+            throw CatalogueError("no family named " + name);
+    }
+}
+
+const SectionSize* SectionCatalogue::find(std::string_view designation) const
+{
+    for (const SectionSize& size : m_sizes) {
+        if (size.designation == designation)
+            return &size;
+    }
+    return nullptr;
+}
+
+std::vector<const SectionSize*> SectionCatalogue::filter(ShapeType shape, std::string_view typed, std::size_t limit) const
+{
+    const std::string wanted = sectionKey(typed);
+    std::vector<const SectionSize*> out;
+    for (std::size_t i = 0; i < m_sizes.size() && out.size() < limit; ++i) {
+        if (m_shapes[i] == shape && m_keys[i].find(wanted) != std::string::npos)
+            out.push_back(&m_sizes[i]);
+    }
+    return out;
+}
+
+std::map<std::string, double> SectionCatalogue::shapeDims(const SectionSize& size)
+{
+    std::map<std::string, double> dims;
+    if (const SectionFamily* family = sectionFamily(size.family)) {
+        for (const auto& [field, column] : family->fields) {
+            const auto it = size.dims.find(column);
+            if (it != size.dims.end())
+                dims[field] = it->second;
+        }
+    }
+    return dims;
+}
+
+std::vector<std::pair<std::string, double>> SectionCatalogue::extraDims(const SectionSize& size)
+{
+    std::vector<std::pair<std::string, double>> extra;
+    const SectionFamily* family = sectionFamily(size.family);
+    for (const auto& [column, value] : size.dims) {
+        const bool used = family && std::any_of(family->fields.begin(), family->fields.end(),
+                                                [&](const auto& f) { return f.second == column; });
+        if (!used)
+            extra.emplace_back(column, value);
+    }
+    return extra;
+}
+
 } // namespace velmora

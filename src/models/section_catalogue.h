@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "models/shape_def.h"
+
 namespace velmora {
 
 // One standard size as its family's table gives it: dimensions in mm under the table's own column
@@ -36,5 +38,44 @@ public:
 // CatalogueError naming the line of the first row that does not read.
 std::vector<SectionSize> parseSectionTable(std::string_view family, std::string_view text,
                                            const std::vector<std::string>& textColumns = {});
+
+// Where a family belongs: the shape whose calculator offers it, the name its group shows, and which
+// of the table's columns fill the shape's own fields; the other dimensions are shown read-only.
+struct SectionFamily {
+    std::string family;  // the table's name
+    ShapeType shape;
+    std::string group;   // "IPE (EN 10365)"
+    std::vector<std::pair<std::string, std::string>> fields;  // (shape field, table column)
+};
+const std::vector<SectionFamily>& sectionFamilies();
+const SectionFamily* sectionFamily(std::string_view family);
+
+// Every standard size, family by family in the order of sectionFamilies(), rows as published.
+class SectionCatalogue {
+public:
+    // (family, table text) pairs; a table whose family is unknown is refused.
+    explicit SectionCatalogue(const std::vector<std::pair<std::string, std::string>>& tables);
+
+    const std::vector<SectionSize>& sizes() const { return m_sizes; }
+    const SectionSize* find(std::string_view designation) const;
+
+    // The sizes a shape's calculator offers whose designation holds what was typed, ignoring case,
+    // spaces and the kind of multiplication sign ("hea 2" finds HEA 200; "8x31" finds W8×31), in
+    // catalogue order; at most `limit`.
+    std::vector<const SectionSize*> filter(ShapeType shape, std::string_view typed, std::size_t limit = 200) const;
+
+    // The size's values for the shape's own fields, in mm.
+    static std::map<std::string, double> shapeDims(const SectionSize& size);
+    // Its other dimensions (radii, a channel's flange thickness), by column name.
+    static std::vector<std::pair<std::string, double>> extraDims(const SectionSize& size);
+
+private:
+    std::vector<SectionSize> m_sizes;
+    std::vector<std::string> m_keys;  // per size: the designation as filter() compares it
+    std::vector<ShapeType> m_shapes;
+};
+
+// The comparable form of a designation or a typed filter text.
+std::string sectionKey(std::string_view text);
 
 } // namespace velmora

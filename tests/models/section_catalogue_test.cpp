@@ -105,6 +105,7 @@ TEST(SectionCatalogue, EveryRowsDimensionsGiveItsPublishedAreaAndMass)
         const std::string family = entry.path().stem().string();
         SCOPED_TRACE(family);
         ++tables;
+        EXPECT_NE(sectionFamily(family), nullptr) << "no calculator offers " << family;
         const auto formula = areaFormulas().find(family);
         if (formula == areaFormulas().end()) {
             ADD_FAILURE() << "no area formula to prove " << family << " with";
@@ -159,4 +160,43 @@ TEST(SectionCatalogue, ATableThatDoesNotReadSaysWhere)
     EXPECT_EQ(rows[0].dims.at("H"), 80.0);
     EXPECT_EQ(rows[0].areaDecimals, 2);
     EXPECT_EQ(rows[0].massDecimals, 1);
+}
+
+// What a calculator offers: its shape's sizes whose designation holds what was typed, however the
+// user spells spaces, case and the multiplication sign.
+TEST(SectionCatalogue, FilterFindsSizesAsTypedAndFillsTheShapesFields)
+{
+    const SectionCatalogue catalogue({
+        {"upn", "designation,standard,H,B,tw,tf,r1,r2,area_cm2,mass_kg_m\nUPN 200,EN 10365:2017,200,75,8.5,11.5,11.5,6,32.2,25.3\n"},
+        {"hea", "designation,standard,H,B,tw,tf,r,area_cm2,mass_kg_m\n"
+                "HEA 120,EN 10365:2017,114,120,5,8,12,25.34,19.9\n"
+                "HEA 200,EN 10365:2017,190,200,6.5,10,18,53.83,42.3\n"
+                "HEA 220,EN 10365:2017,210,220,7,11,18,64.34,50.5\n"},
+        {"w", "designation,standard,H,B,tw,tf,r,area_cm2,mass_kg_m\nW8×31,ASTM A6/A6M,203.2,203.1,7.2,11,10,58.9,46.1\n"},
+    });
+    const auto names = [](const std::vector<const SectionSize*>& sizes) {
+        std::vector<std::string> out;
+        for (const SectionSize* s : sizes)
+            out.push_back(s->designation);
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(catalogue.filter(ShapeType::beam, "hea 2")), (Names{"HEA 200", "HEA 220"}));
+    EXPECT_EQ(names(catalogue.filter(ShapeType::beam, "HEA2")), (Names{"HEA 200", "HEA 220"}));
+    EXPECT_EQ(names(catalogue.filter(ShapeType::beam, "8x31")), (Names{"W8×31"}));
+    EXPECT_EQ(names(catalogue.filter(ShapeType::beam, "8×31")), (Names{"W8×31"}));
+    EXPECT_EQ(names(catalogue.filter(ShapeType::beam, "")), (Names{"HEA 120", "HEA 200", "HEA 220", "W8×31"}));
+    EXPECT_EQ(names(catalogue.filter(ShapeType::channel, "hea")), Names{});
+    EXPECT_EQ(names(catalogue.filter(ShapeType::beam, "", 2)), (Names{"HEA 120", "HEA 200"}));
+
+    // A channel's one thickness is its web; the flange thickness and radii are shown beside.
+    const SectionSize* upn = catalogue.find("UPN 200");
+    ASSERT_NE(upn, nullptr);
+    EXPECT_EQ(SectionCatalogue::shapeDims(*upn), (std::map<std::string, double>{{"B", 75}, {"H", 200}, {"t", 8.5}}));
+    EXPECT_EQ(SectionCatalogue::extraDims(*upn),
+              (std::vector<std::pair<std::string, double>>{{"r1", 11.5}, {"r2", 6}, {"tf", 11.5}}));
+    EXPECT_EQ(catalogue.find("UPN 999"), nullptr);
+
+    const std::vector<std::pair<std::string, std::string>> unknown = {{"ibeam", "designation,standard\n"}};
+    EXPECT_THROW(SectionCatalogue{unknown}, CatalogueError);
 }
