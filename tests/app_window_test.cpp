@@ -4,7 +4,12 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "app_startup.h"
+#include "services/section_store.h"
 
 TEST(AppWindow, OpensTitledMaterialWindow)
 {
@@ -42,4 +47,23 @@ TEST(AppWindow, TheFirstWindowFitsTheScreen)
         EXPECT_EQ(fit.minimum, c.minimum);
         EXPECT_TRUE(c.available.contains(fit.geometry));
     }
+}
+
+// The standard sizes are compiled in: every table of the source folder, read in full from the
+// program's own resources.
+TEST(BuiltInSections, EveryTableIsCompiledIn)
+{
+    int rows = 0;
+    QStringList firsts;
+    for (const QFileInfo& table : QDir(QStringLiteral(VELMORA_SECTIONS_DIR)).entryInfoList({QStringLiteral("*.csv")})) {
+        QFile file(table.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        rows += static_cast<int>(lines.size()) - 1;
+        firsts << QString::fromUtf8(lines.value(1).split(',').value(0));
+    }
+    const velmora::SectionCatalogue& catalogue = velmora::builtInSections();
+    EXPECT_EQ(static_cast<int>(catalogue.sizes().size()), rows);
+    for (const QString& designation : std::as_const(firsts))
+        EXPECT_NE(catalogue.find(designation.toStdString()), nullptr) << designation.toStdString();
 }
