@@ -131,6 +131,8 @@ Json HistoryEntry::toJson() const
     out["pieces"] = pieces;
     out["kgPrice"] = kgPrice;
     out["currency"] = currency;
+    if (!section.empty())
+        out["section"] = section;
     out["result"] = calcResultToJson(result);
     return out;
 }
@@ -162,6 +164,7 @@ HistoryEntry HistoryEntry::fromJson(const Json& json)
     e.pieces = json::integer(json, "pieces", 1);
     e.kgPrice = json::number(json, "kgPrice", 0);
     e.currency = json::text(json, "currency", "SAR");
+    e.section = json::text(json, "section", "");
     if (const Json* result = json::member(json, "result")) {
         json::requireObject(*result, "result");
         e.result = calcResultFromJson(*result);
@@ -228,6 +231,10 @@ void appendEntry(std::string& out, const HistoryEntry& e)
     appendJsonNumber(out, e.kgPrice);
     out += ",\"currency\":";
     appendJsonString(out, e.currency);
+    if (!e.section.empty()) {
+        out += ",\"section\":";
+        appendJsonString(out, e.section);
+    }
     const CalcResult& r = e.result;
     out += ",\"result\":{\"kgPerPiece\":";
     appendJsonNumber(out, r.kgPerPiece);
@@ -433,6 +440,7 @@ private:
             if (k == "pieces") return setInteger(e.pieces, kind, 1);
             if (k == "kgPrice") return setNumber(e.kgPrice, kind, 0);
             if (k == "currency") return setText(e.currency, kind, "SAR");
+            if (k == "section") return setText(e.section, kind, "");
             if (k == "dims" || k == "length" || k == "result") {
                 if (kind != Kind::null)
                     return fail(k, "an object", kind);

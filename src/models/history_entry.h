@@ -43,12 +43,15 @@ struct HistoryEntry {
     std::int64_t pieces = 1;
     double kgPrice = 0;
     std::string currency = "SAR";
+    // A standard size's designation ("IPE 200") when one was chosen: its published area gave the
+    // weight. Written only when set, so readers that do not know it read the entry as before.
+    std::string section;
     CalcResult result;
 
     CalcMode modeEnum() const;         // byWeight only for exactly "byWeight"
     std::string dimsSummary() const;   // "50 x 5 mm", "60 mm x 4 cm x 2.50 mm"
 
-    // Every key is written, in a fixed order, a missing value as null. The reader takes defaults for
+    // Every key is written, in a fixed order, a missing value as null (an empty section is left out). The reader takes defaults for
     // missing or null members and throws Json::type_error for a value of the wrong kind.
     Json toJson() const;
     static HistoryEntry fromJson(const Json& json);

@@ -45,8 +45,13 @@ public:
         // made; headings carry a mark of their own that stays.
         if (item()->property("accessibleHeading").toBool())
             return QAccessible::Heading;
+        // A field that picks from a list it filters (a text field by its type) is a combo box.
+        if (item()->property("accessibleComboBox").toBool())
+            return QAccessible::ComboBox;
         // A drop-down's list is a list, not a dialog.
-        if (QQuickPopup* popup = popupOf(item()); popup && popup->parent() && popup->parent()->inherits("QQuickComboBox"))
+        if (QQuickPopup* popup = popupOf(item());
+            popup && ((popup->parent() && popup->parent()->inherits("QQuickComboBox"))
+                      || popup->property("accessibleList").toBool()))
             return QAccessible::List;
         return QAccessibleQuickItem::role();
     }
@@ -97,6 +102,8 @@ public:
         QString text = QAccessibleQuickItem::text(type);
         if (type == QAccessible::Value && QAccessibleQuickItem::role() == QAccessible::ComboBox)
             return item()->property("displayText").toString();
+        if (type == QAccessible::Value && item()->property("accessibleComboBox").toBool())
+            return item()->property("text").toString();
         // A list that drops down from a control carries that control's name.
         if (type == QAccessible::Name && text.isEmpty()) {
             if (QQuickPopup* popup = popupOf(item())) {

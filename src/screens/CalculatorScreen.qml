@@ -68,6 +68,8 @@ Page {
     readonly property real captionWidth: {
         let widest = 0
         const captions = ["Length (L)", "Weight", "Pieces", "Kg Price"]
+        if (calc.hasSections)
+            captions.push("Standard size")
         for (let i = 0; i < calc.dims.length; ++i)
             captions.push(calc.dims[i].label)
         for (const caption of captions)
@@ -185,6 +187,33 @@ Page {
                     y: 10
                     width: inputCard.width - 28
 
+                    // Standard sizes, for the shapes that have them.
+                    SectionPicker {
+                        id: sectionPicker
+                        objectName: "sectionPicker"
+                        visible: calc.hasSections
+                        width: inputs.width
+                        captionWidth: screen.captionWidth
+                        current: calc.sectionName
+                        choices: calc.sectionChoices
+                        onTyped: (text) => calc.filterSections(text)
+                        onChosen: (designation) => calc.chooseSection(designation)
+                    }
+                    // The size's other dimensions (radii, a channel's flange), read-only.
+                    Label {
+                        objectName: "sectionExtras"
+                        visible: calc.sectionExtras.length > 0
+                        x: screen.captionWidth + 8
+                        width: inputs.width - x
+                        bottomPadding: 6
+                        text: calc.sectionExtras
+                        color: AppState.textSecondary
+                        font.pixelSize: 13
+                        wrapMode: Text.WordWrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        Accessible.ignored: !visible
+                    }
                     Repeater {
                         id: dimRepeater
                         model: calc.dims

@@ -1,5 +1,10 @@
 #include "screens/calculator_screen.h"
 
+#include <QHash>
+
+#include "models/number_text.h"
+#include "services/section_store.h"
+
 #include <QDateTime>
 #include <cmath>
 #include <exception>
@@ -16,6 +21,20 @@
 namespace velmora {
 
 namespace {
+
+QString qs(std::string_view text);
+
+// "IPE 200 (EN 10365) · 28.48 cm² · 22.4 kg/m": the published figures as published.
+QString sectionLine(const SectionSize& size)
+{
+    const std::string standard = size.standard.substr(0, size.standard.find(':'));
+    std::string line = size.designation + " (" + standard + ")";
+    if (size.areaCm2)
+        line += " \u00B7 " + fixedText(*size.areaCm2, size.areaDecimals) + "\u00A0cm\u00B2";
+    if (size.massKgPerM)
+        line += " \u00B7 " + fixedText(*size.massKgPerM, size.massDecimals) + "\u00A0kg/m";
+    return qs(line);
+}
 
 QString qs(std::string_view text)
 {
@@ -246,7 +265,87 @@ QVariantList CalculatorScreenState::resultRowsList() const
         rows.append(QVariantMap{{QStringLiteral("label"), qs(row.label)}, {QStringLiteral("value"), qs(row.value)},
                                 {QStringLiteral("shown"), shown}});
     }
+    if (m_section) {
+        const QString value = sectionLine(*m_section);
+        rows.append(QVariantMap{{QStringLiteral("label"), QStringLiteral("Section")}, {QStringLiteral("value"), value},
+                                {QStringLiteral("shown"), value}});
+    }
     return rows;
+}
+
+bool CalculatorScreenState::hasSections() const
+{
+    return m_shape && !builtInSections().filter(m_shape->type, {}, 1).empty();
+}
+
+QString CalculatorScreenState::sectionName() const
+{
+    return m_section ? qs(m_section->designation) : QStringLiteral("Custom");
+}
+
+QString CalculatorScreenState::sectionExtras() const
+{
+    if (!m_section)
+        return {};
+    QStringList parts;
+    static const QHash<QString, QString> names{
+        {QStringLiteral("r"), QStringLiteral("Root radius r")},   {QStringLiteral("r1"), QStringLiteral("Root radius r1")},
+        {QStringLiteral("r2"), QStringLiteral("Toe radius r2")},  {QStringLiteral("r3"), QStringLiteral("Toe radius r3")},
+        {QStringLiteral("tf"), QStringLiteral("Flange thk tf")}};
+    for (const auto& [name, value] : SectionCatalogue::extraDims(*m_section))
+        parts << names.value(qs(name), qs(name)) + QChar(0x00A0) + qs(calculator::clean(value)) + QStringLiteral("\u00A0mm");
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QVariantList CalculatorScreenState::sectionChoices() const
+{
+    QVariantList choices{QVariantMap{{QStringLiteral("text"), QStringLiteral("Custom")}, {QStringLiteral("group"), QString()}}};
+    if (!m_shape)
+        return choices;
+    for (const SectionSize* size : builtInSections().filter(m_shape->type, utf8(m_sectionFilter))) {
+        const SectionFamily* family = sectionFamily(size->family);
+        choices.append(QVariantMap{{QStringLiteral("text"), qs(size->designation)},
+                                   {QStringLiteral("group"), family ? qs(family->group) : QString()}});
+    }
+    return choices;
+}
+
+void CalculatorScreenState::filterSections(const QString& typed)
+{
+    if (typed == m_sectionFilter)
+        return;
+    m_sectionFilter = typed;
+    emit sectionChoicesChanged();
+}
+
+void CalculatorScreenState::chooseSection(const QString& designation)
+{
+    if (!m_shape)
+        return;
+    const SectionSize* size = builtInSections().find(utf8(designation));
+    const SectionFamily* family = size ? sectionFamily(size->family) : nullptr;
+    if (!family || family->shape != m_shape->type) {
+        leaveSection();  // "Custom": the rows keep what they hold
+        return;
+    }
+    for (const auto& [key, value] : SectionCatalogue::shapeDims(*size)) {
+        if (DimInput* d = dim(qs(key))) {
+            d->input()->setTextSilently(qs(calculator::clean(value)));
+            d->setUnit(Unit::mm);
+        }
+    }
+    m_section = size;
+    emit sectionChanged();
+    invalidate();
+}
+
+void CalculatorScreenState::leaveSection()
+{
+    if (!m_section)
+        return;
+    m_section = nullptr;
+    emit sectionChanged();
+    invalidate();
 }
 
 void CalculatorScreenState::initInputs()
@@ -257,6 +356,7 @@ void CalculatorScreenState::initInputs()
     for (const DimField& field : m_shape->fields) {
         auto* d = new DimInput(field, m_settings.defaultUnit(), this);
         connect(d->input(), &EditableText::edited, this, &CalculatorScreenState::invalidate);
+        connect(d->input(), &EditableText::edited, this, &CalculatorScreenState::leaveSection);
         m_dims.append(d);
     }
     m_lengthInput.setTextSilently({});
@@ -269,6 +369,8 @@ void CalculatorScreenState::initInputs()
     m_result.reset();
     m_error.reset();
     m_kept.reset();
+    m_section = nullptr;
+    m_sectionFilter.clear();
     applyPrefill();
     m_lastChosen = material();
 
@@ -280,6 +382,8 @@ void CalculatorScreenState::initInputs()
     emit announcementChanged();
     emit resultRowsChanged();
     emit outcomeChanged();
+    emit sectionChanged();
+    emit sectionChoicesChanged();
 }
 
 void CalculatorScreenState::applyPrefill()
@@ -310,6 +414,14 @@ void CalculatorScreenState::applyPrefill()
     else if (!e.materialName.empty() && std::isfinite(e.density) && e.density > 0)
         keep({e.materialName, e.density, true});
     m_mode = m_shape->hasLength ? e.modeEnum() : CalcMode::byLength;
+    // The saved size again, when this program still has it for this shape; else its dimensions
+    // as typed.
+    if (!e.section.empty()) {
+        const SectionSize* size = builtInSections().find(e.section);
+        const SectionFamily* family = size ? sectionFamily(size->family) : nullptr;
+        if (family && family->shape == m_shape->type)
+            m_section = size;
+    }
 }
 
 void CalculatorScreenState::setOutcome(std::optional<CalcResult> result, std::optional<QString> error)
@@ -353,6 +465,7 @@ void CalculatorScreenState::pickDimUnit(const QString& key, const QString& unit)
     if (!d || !picked)
         return;
     d->setUnit(*picked);
+    leaveSection();
     invalidate();
 }
 
@@ -425,8 +538,13 @@ void CalculatorScreenState::calculate()
                 lengthMm = *length * mmFactor(m_lengthUnit);
             }
         }
-        const CalcResult result = CalcEngine::calculate(m_shape->type, dimsMm, mode, lengthMm, weightKg, pieces,
-                                                        material().density, kgPrice);
+        // A standard size weighs by its published area, the one its table proves.
+        const CalcResult result =
+            m_section && m_section->areaCm2
+                ? CalcEngine::calculateForArea(*m_section->areaCm2 * 100, mode, lengthMm, weightKg, pieces,
+                                               material().density, kgPrice)
+                : CalcEngine::calculate(m_shape->type, dimsMm, mode, lengthMm, weightKg, pieces, material().density,
+                                        kgPrice);
         setOutcome(result, std::nullopt);
     } catch (const CalcException& e) {
         setOutcome(std::nullopt, qs(e.message()));
@@ -461,6 +579,8 @@ std::optional<HistoryEntry> CalculatorScreenState::buildEntry() const
     e.pieces = m_result->pieces;
     e.kgPrice = calculator::parse(utf8(m_kgPriceInput.text())).value_or(0.0);
     e.currency = utf8(m_settings.currency());
+    if (m_section)
+        e.section = m_section->designation;
     e.result = *m_result;
     return e;
 }
@@ -489,7 +609,9 @@ void CalculatorScreenState::share()
         return;
     }
     const std::string materialName = material().name;
-    const std::string text = shareSummary(entry->dimsSummary(), materialName, entry->result,
+    const std::string dims = entry->section.empty() ? entry->dimsSummary()
+                                                    : entry->section + " (" + entry->dimsSummary() + ")";
+    const std::string text = shareSummary(dims, materialName, entry->result,
                                           m_settings.numberFormat(), m_shape->name);
     emit shareRequested(qs(text), qs(m_shape->name + " \u2014 " + materialName));
 }

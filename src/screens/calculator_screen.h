@@ -13,6 +13,7 @@
 
 #include "models/history_entry.h"
 #include "models/metal_material.h"
+#include "models/section_catalogue.h"
 #include "models/shape_def.h"
 #include "services/calc_engine.h"
 #include "widgets/dim_input_row.h"
@@ -86,6 +87,12 @@ class CalculatorScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool hasError READ hasError NOTIFY outcomeChanged)
     // What a screen reader says of the outcome: the first two result rows, or the error.
     Q_PROPERTY(QString announcement READ announcement NOTIFY announcementChanged)
+    // Standard sizes: whether this shape has any, the chosen one ("Custom" for none), its other
+    // dimensions as a line, and the entries the picker lists for what was typed ("Custom" first).
+    Q_PROPERTY(bool hasSections READ hasSections NOTIFY shapeChanged)
+    Q_PROPERTY(QString sectionName READ sectionName NOTIFY sectionChanged)
+    Q_PROPERTY(QString sectionExtras READ sectionExtras NOTIFY sectionChanged)
+    Q_PROPERTY(QVariantList sectionChoices READ sectionChoices NOTIFY sectionChoicesChanged)
 
 public:
     explicit CalculatorScreenState(QObject* parent = nullptr);
@@ -130,8 +137,17 @@ public:
     QString error() const { return m_error.value_or(QString()); }
     bool hasError() const { return m_error.has_value(); }
     QString announcement() const;
+    bool hasSections() const;
+    QString sectionName() const;
+    QString sectionExtras() const;
+    QVariantList sectionChoices() const;
+    const SectionSize* section() const { return m_section; }
 
     // The user's actions.
+    Q_INVOKABLE void filterSections(const QString& typed);
+    // A size by its designation fills the dimension rows with its values in mm; "Custom" keeps what
+    // they hold. Editing a dimension or its unit goes back to "Custom".
+    Q_INVOKABLE void chooseSection(const QString& designation);
     Q_INVOKABLE void pickDimUnit(const QString& key, const QString& unit);
     Q_INVOKABLE void pickLengthUnit(const QString& unit);
     Q_INVOKABLE void pickMaterial(const QString& name);
@@ -162,6 +178,8 @@ signals:
     void outcomeChanged();
     void announcementChanged();
     void resultRowsChanged();
+    void sectionChanged();
+    void sectionChoicesChanged();
     // The share facility should offer this text (Linux: the share button's menu).
     void shareRequested(const QString& text, const QString& subject);
 
@@ -203,6 +221,9 @@ private:
     bool keptChosen() const;  // the kept material is the chosen one
     void keep(const MetalMaterial& m);
     CalcMode m_mode = CalcMode::byLength;
+    const SectionSize* m_section = nullptr;  // in the built-in catalogue, which lives as long as the program
+    QString m_sectionFilter;
+    void leaveSection();
     std::optional<CalcResult> m_result;
     std::optional<QString> m_error;
 };

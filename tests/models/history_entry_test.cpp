@@ -335,3 +335,21 @@ TEST(HistoryEntry, DimsSummary)
         EXPECT_EQ(e.dimsSummary(), c.text);
     }
 }
+
+// A standard size's designation is kept under "section", written only when one was chosen: files
+// of calculations without one stay byte for byte as they were.
+TEST(HistoryFile, AStandardSizeIsKeptOnlyWhenChosen)
+{
+    HistoryEntry beam = flatBarByWeight();
+    beam.shapeId = "beam";
+    beam.section = "W8×31";
+    const std::string text = encodeHistory({beam});
+    EXPECT_NE(text.find(R"("currency":"SAR","section":"W8×31","result":)"), std::string::npos) << text;
+    EXPECT_EQ(text, inArray(compactJson(beam.toJson())));
+    EXPECT_EQ(decodeHistory(text), std::vector<HistoryEntry>{beam});
+    EXPECT_EQ(HistoryEntry::fromJson(Json::parse(compactJson(beam.toJson()))), beam);
+
+    EXPECT_EQ(encodeHistory({flatBarByWeight()}).find("section"), std::string::npos);
+    EXPECT_EQ(decodeHistory(R"([{"id":3,"section":null}])").at(0).section, "");
+    EXPECT_THROW(decodeHistory(R"([{"id":3,"section":5}])"), Json::type_error);
+}

@@ -526,3 +526,68 @@ TEST(EditableTextPaste, PastesOnlyTheFilteredClipboardOverTheSelection)
     dim.paste(3, 3);
     EXPECT_EQ(dim.text(), "7,5");
 }
+
+// A standard size fills the rows in mm and weighs by its published area; the size is saved,
+// shared and chosen again on re-opening; editing a dimension goes back to "Custom" and the shape's
+// own formula.
+TEST_F(CalculatorStateTest, AStandardSizeFillsTheRowsAndWeighsByItsPublishedArea)
+{
+    auto s = open("beam");
+    ASSERT_TRUE(s->hasSections());
+    EXPECT_FALSE(open("flatBar")->hasSections()) << "flat bars have no table yet";
+    EXPECT_EQ(s->sectionName(), "Custom");
+
+    s->filterSections(QStringLiteral("ipe 2"));
+    QStringList listed;
+    for (const QVariant& choice : s->sectionChoices())
+        listed << choice.toMap().value(QStringLiteral("text")).toString();
+    EXPECT_EQ(listed, (QStringList{"Custom", "IPE 200", "IPE 220", "IPE 240", "IPE 270"}));
+    EXPECT_EQ(s->sectionChoices().value(1).toMap().value(QStringLiteral("group")).toString(), "IPE (EN 10365)");
+
+    s->pickDimUnit(QStringLiteral("H"), QStringLiteral("cm"));
+    s->chooseSection(QStringLiteral("IPE 200"));
+    EXPECT_EQ(s->sectionName(), "IPE 200");
+    for (const auto& [key, text] : {std::pair{"H", "200"}, {"B", "100"}, {"tw", "5.6"}, {"tf", "8.5"}}) {
+        EXPECT_EQ(s->dim(QString::fromLatin1(key))->text(), text) << key;
+        EXPECT_EQ(s->dim(QString::fromLatin1(key))->unit(), Unit::mm) << key;
+    }
+    EXPECT_EQ(s->sectionExtras(), QString::fromUtf8("Root radius r\u00A012\u00A0mm"));
+    s->lengthInput()->userEdit(QStringLiteral("1"), 0);
+    s->calculate();
+    ASSERT_TRUE(s->result());
+    EXPECT_EQ(*s->result(), CalcEngine::calculateForArea(2848.0, CalcMode::byLength, 1000.0, std::nullopt, 1, 7.85, 0));
+    EXPECT_NEAR(s->result()->kgPerPiece, 22.4, 0.05) << "1 m of IPE 200 weighs its catalogue mass";
+    const QVariantMap last = s->resultRowsList().last().toMap();
+    EXPECT_EQ(last.value(QStringLiteral("label")).toString(), "Section");
+    EXPECT_EQ(last.value(QStringLiteral("value")).toString(),
+              QString::fromUtf8("IPE 200 (EN 10365) \u00B7 28.48\u00A0cm\u00B2 \u00B7 22.4\u00A0kg/m"));
+
+    QSignalSpy shared(s.get(), &CalculatorScreenState::shareRequested);
+    s->share();
+    ASSERT_EQ(shared.count(), 1);
+    EXPECT_TRUE(shared[0][0].toString().contains(QString::fromUtf8("IPE 200 (200 x 100 x 5.60 x 8.50 mm)")))
+        << shared[0][0].toString().toStdString();
+    s->save();
+    ASSERT_EQ(history.entries().size(), 1u);
+    const HistoryEntry saved = history.entries().front();
+    EXPECT_EQ(saved.section, "IPE 200");
+
+    auto again = open("beam", saved);
+    EXPECT_EQ(again->sectionName(), "IPE 200");
+    again->calculate();
+    EXPECT_EQ(again->result(), s->result()) << "re-opened, it weighs the same";
+
+    // Any edit of a dimension is a custom section again, with the sharp-cornered formula.
+    type(*again, "tw", "6");
+    EXPECT_EQ(again->sectionName(), "Custom");
+    again->calculate();
+    ASSERT_TRUE(again->result());
+    EXPECT_EQ(*again->result()->areaMm2, CalcEngine::areaMm2(ShapeType::beam, {{"H", 200}, {"B", 100}, {"tw", 6}, {"tf", 8.5}}));
+
+    // A size of another shape's table, or an unknown one, chooses nothing.
+    again->chooseSection(QStringLiteral("UPN 200"));
+    EXPECT_EQ(again->sectionName(), "Custom");
+    HistoryEntry unknown = saved;
+    unknown.section = "IPE 999";
+    EXPECT_EQ(open("beam", unknown)->sectionName(), "Custom");
+}

@@ -435,3 +435,45 @@ TEST_F(CalculatorUiTest, ScreenReadersGetTheNamesASightedUserReads)
     EXPECT_EQ(error->role(), QAccessible::AlertMessage);
     EXPECT_EQ(error->text(QAccessible::Name), "Enter Width (W)");
 }
+
+// The standard-size picker from the keyboard: typing narrows the list to the family's sizes under
+// their group, Down goes into it and Enter picks; the rows take the size's values. A screen reader
+// meets a combo box named "Standard size" whose entries are named by their designations.
+TEST_F(CalculatorUiTest, AStandardSizeIsFoundByTypingAndPickedFromTheKeyboard)
+{
+    openCalculator(QStringLiteral("beam"));
+    QQuickItem* picker = find("sectionField");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(isShown(picker));
+    EXPECT_EQ(picker->property("text").toString(), "Custom");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(picker);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->role(), QAccessible::ComboBox);
+    EXPECT_EQ(box->text(QAccessible::Name), "Standard size");
+
+    picker->forceActiveFocus(Qt::TabFocusReason);
+    typeText(QStringLiteral("hea 2"));  // the whole text was selected: typing replaces "Custom"
+    QObject* list = find("sectionPicker")->findChild<QObject*>(QStringLiteral("sectionList"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list && list->property("opened").toBool(); }, 2000));
+    QStringList shown;
+    for (const QVariant& c : state()->sectionChoices())
+        shown << c.toMap().value(QStringLiteral("text")).toString();
+    EXPECT_EQ(shown.mid(0, 4), (QStringList{"Custom", "HEA 200", "HEA 220", "HEA 240"}));
+
+    key(Qt::Key_Down);  // into the list, on the first size
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("opened").toBool(); }, 2000));
+    EXPECT_EQ(state()->sectionName(), "HEA 220");
+    EXPECT_EQ(picker->property("text").toString(), "HEA 220");
+    EXPECT_EQ(fieldText("dimRow_H"), "210");
+    EXPECT_EQ(fieldText("dimRow_tf"), "11");
+    EXPECT_TRUE(isShown(find("sectionExtras")));
+
+    // Escape in the field gives up what was typed and keeps the chosen size.
+    picker->forceActiveFocus(Qt::TabFocusReason);
+    typeText(QStringLiteral("ipe"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(picker->property("text").toString(), "HEA 220");
+    EXPECT_EQ(state()->sectionName(), "HEA 220");
+}

@@ -90,6 +90,11 @@ void runCalculatorScenario(QQuickWindow* window, const QString& scenario)
             QDir().mkpath(file);
             calc->save();
         }
+    } else if (scenario == QLatin1String("section")) {
+        // A standard size chosen and weighed.
+        calc->chooseSection(QStringLiteral("HEA 200"));
+        calc->lengthInput()->userEdit(QStringLiteral("6"), 0);
+        calc->calculate();
     } else if (scenario == QLatin1String("error")) {
         type("D", "20");
         type("t", "12");
