@@ -123,7 +123,8 @@ protected:
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         // The current entry of a drop-down is its text, as with any other field.
-        if (type == QAccessible::TextInterface && QAccessibleQuickItem::role() == QAccessible::ComboBox)
+        if (type == QAccessible::TextInterface
+            && (QAccessibleQuickItem::role() == QAccessible::ComboBox || item()->property("accessibleComboBox").toBool()))
             return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleQuickItem::interface_cast(type);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <functional>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -459,6 +460,26 @@ TEST_F(CalculatorUiTest, AStandardSizeIsFoundByTypingAndPickedFromTheKeyboard)
     for (const QVariant& c : state()->sectionChoices())
         shown << c.toMap().value(QStringLiteral("text")).toString();
     EXPECT_EQ(shown.mid(0, 4), (QStringList{"Custom", "HEA 200", "HEA 220", "HEA 240"}));
+    // The open list's entries are read by their designations, the chosen one marked.
+    QQuickItem* listItem = list->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(listItem, nullptr);
+    QStringList read;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->inherits("QQuickItemDelegate") && child->isVisible()) {
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child);
+                if (a && a->role() == QAccessible::ListItem)
+                    read << a->text(QAccessible::Name);
+            }
+            walk(child);
+        }
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        read.clear();
+        walk(listItem);
+        return read.contains("HEA 220");
+    }, 2000)) << read.join(" | ").toStdString();
+    EXPECT_TRUE(read.contains("Custom") && read.contains("HEA 200")) << read.join(" | ").toStdString();
 
     key(Qt::Key_Down);  // into the list, on the first size
     key(Qt::Key_Down);
