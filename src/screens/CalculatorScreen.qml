@@ -195,7 +195,8 @@ Page {
                         width: inputs.width
                         captionWidth: screen.captionWidth
                         current: calc.sectionName
-                        choices: calc.sectionChoices
+                        // Listed only while the list is open: opening the screen builds no entries.
+                        choices: sectionPicker.popupOpen ? calc.sectionChoices : []
                         onTyped: (text) => calc.filterSections(text)
                         onChosen: (designation) => calc.chooseSection(designation)
                     }

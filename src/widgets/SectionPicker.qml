@@ -25,20 +25,31 @@ Item {
         }
         return 0
     }
-    onChoicesChanged: list.currentIndex = picker.startIndex()
+    onChoicesChanged: {
+        if (picker.listView)
+            picker.listView.currentIndex = picker.startIndex()
+    }
 
     implicitHeight: 54
     implicitWidth: 300
 
+    // The list is made the first time it opens: a calculator opens without it.
+    readonly property var popup: popupLoader.item
+    readonly property bool popupOpen: popup !== null && popup.opened
+    readonly property var listView: popup !== null ? popup.listView : null
     function open() {
-        if (!popup.opened)
-            popup.open()
+        popupLoader.active = true
+        if (!picker.popup.opened)
+            picker.popup.open()
     }
     function pick(index) {
-        popup.close()
-        if (index >= 0 && index < picker.choices.length) {
-            field.text = picker.choices[index].text
-            picker.chosen(picker.choices[index].text)
+        // Read before closing: the owner may list entries only while the list is open.
+        const designation = index >= 0 && index < picker.choices.length ? picker.choices[index].text : ""
+        if (picker.popup)
+            picker.popup.close()
+        if (designation.length > 0) {
+            field.text = designation
+            picker.chosen(designation)
         }
         field.forceActiveFocus()
     }
@@ -90,21 +101,22 @@ Item {
         onActiveFocusChanged: {
             if (activeFocus)
                 selectAll()
-            else if (!popup.opened && text !== picker.current)
+            else if (!picker.popupOpen && text !== picker.current)
                 text = picker.current
         }
         Keys.onDownPressed: {
             picker.open()
-            list.forceActiveFocus()
+            picker.listView.forceActiveFocus()
         }
-        Keys.onReturnPressed: picker.pick(popup.opened ? list.currentIndex : -1)
-        Keys.onEnterPressed: picker.pick(popup.opened ? list.currentIndex : -1)
+        Keys.onReturnPressed: picker.pick(picker.popupOpen ? picker.listView.currentIndex : -1)
+        Keys.onEnterPressed: picker.pick(picker.popupOpen ? picker.listView.currentIndex : -1)
         Keys.onEscapePressed: (event) => {
-            if (!popup.opened && text === picker.current) {
+            if (!picker.popupOpen && text === picker.current) {
                 event.accepted = false
                 return
             }
-            popup.close()
+            if (picker.popup)
+                picker.popup.close()
             text = picker.current
             picker.typed("")
         }
@@ -127,14 +139,22 @@ Item {
                     picker.narrowing = false
                     picker.typed("")
                     picker.open()
-                    list.forceActiveFocus()
+                    picker.listView.forceActiveFocus()
                 }
             }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
     }
 
+    Loader {
+        id: popupLoader
+        active: false
+        sourceComponent: listPopup
+    }
     // qmllint disable deferred-property-id
+    // qmllint disable unqualified
+    Component {
+        id: listPopup
     Popup {
         id: popup
         objectName: "sectionList"
@@ -148,6 +168,7 @@ Item {
         // Read by the screen-reader layer: a list named after its field.
         readonly property bool accessibleList: true
         readonly property string title: picker.caption
+        readonly property ListView listView: list
         onOpened: {
             list.currentIndex = picker.startIndex()
             list.positionViewAtIndex(list.currentIndex, ListView.Contain)
@@ -272,5 +293,7 @@ Item {
             border.color: AppState.inputOutline
         }
     }
+    }
+    // qmllint enable unqualified
     // qmllint enable deferred-property-id
 }
