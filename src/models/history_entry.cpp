@@ -133,6 +133,8 @@ Json HistoryEntry::toJson() const
     out["currency"] = currency;
     if (!section.empty())
         out["section"] = section;
+    if (!weightUnit.empty())
+        out["weightUnit"] = weightUnit;
     out["result"] = calcResultToJson(result);
     return out;
 }
@@ -165,6 +167,7 @@ HistoryEntry HistoryEntry::fromJson(const Json& json)
     e.kgPrice = json::number(json, "kgPrice", 0);
     e.currency = json::text(json, "currency", "SAR");
     e.section = json::text(json, "section", "");
+    e.weightUnit = json::text(json, "weightUnit", "");
     if (const Json* result = json::member(json, "result")) {
         json::requireObject(*result, "result");
         e.result = calcResultFromJson(*result);
@@ -234,6 +237,10 @@ void appendEntry(std::string& out, const HistoryEntry& e)
     if (!e.section.empty()) {
         out += ",\"section\":";
         appendJsonString(out, e.section);
+    }
+    if (!e.weightUnit.empty()) {
+        out += ",\"weightUnit\":";
+        appendJsonString(out, e.weightUnit);
     }
     const CalcResult& r = e.result;
     out += ",\"result\":{\"kgPerPiece\":";
@@ -441,6 +448,7 @@ private:
             if (k == "kgPrice") return setNumber(e.kgPrice, kind, 0);
             if (k == "currency") return setText(e.currency, kind, "SAR");
             if (k == "section") return setText(e.section, kind, "");
+            if (k == "weightUnit") return setText(e.weightUnit, kind, "");
             if (k == "dims" || k == "length" || k == "result") {
                 if (kind != Kind::null)
                     return fail(k, "an object", kind);

@@ -46,6 +46,9 @@ struct HistoryEntry {
     // A standard size's designation ("IPE 200") when one was chosen: its published area gave the
     // weight. Written only when set, so readers that do not know it read the entry as before.
     std::string section;
+    // The unit the user typed and saw weights in ("lb"); empty for kilograms. The weight and the
+    // price above stay in kg and per kg whatever it says; it only brings the entry back as typed.
+    std::string weightUnit;
     CalcResult result;
 
     CalcMode modeEnum() const;         // byWeight only for exactly "byWeight"

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "models/number_text.h"
+#include "widgets/results_card.h"
 
 namespace velmora {
 
@@ -91,14 +92,6 @@ HistoryEntry lineWithPieces(const HistoryEntry& line, std::int64_t pieces)
     return out;
 }
 
-std::string weightWithTonnes(double kg, int decimals, const std::string& space)
-{
-    std::string text = fixedText(kg, decimals) + space + "kg";
-    if (kg >= 1000)
-        text += "  (" + fixedText(kg / 1000, decimals) + space + "t)";
-    return text;
-}
-
 JobTotals jobTotals(const JobList& list)
 {
     JobTotals totals;
@@ -132,17 +125,23 @@ std::string csvTextCell(const std::string& text)
     return quoted;
 }
 
-std::string jobListCsv(const JobList& list)
+std::string jobListCsv(const JobList& list, WeightUnit unit, bool weightPerLength)
 {
+    const std::string u(weightUnitName(unit));
+    const std::string perLength(weightPerLengthUnit(unit));
+    const bool perLengthColumn =
+        weightPerLength || std::any_of(list.lines.begin(), list.lines.end(), [](const HistoryEntry& l) { return !l.section.empty(); });
     std::string out = "\xEF\xBB\xBF";
     std::vector<std::string> header = {"Line", "Shape", "Standard size", "Material", "Density (g/cm3)", "Mode"};
     for (std::size_t i = 1; i <= csvDimColumns; ++i) {
         const std::string n = std::to_string(i);
         header.insert(header.end(), {"Dimension " + n, "Dimension " + n + " value", "Dimension " + n + " unit"});
     }
-    header.insert(header.end(), {"Length", "Length unit", "Weight asked (kg)", "Pieces", "Price per kg", "Currency",
-                                 "Length per piece (mm)", "Area (mm2)", "Weight per piece (kg)", "Total weight (kg)",
+    header.insert(header.end(), {"Length", "Length unit", "Weight asked (" + u + ")", "Pieces", "Price per " + u, "Currency",
+                                 "Length per piece (mm)", "Area (mm2)", "Weight per piece (" + u + ")", "Total weight (" + u + ")",
                                  "Price per piece", "Total price"});
+    if (perLengthColumn)
+        header.push_back("Weight per length (" + perLength + ")");
     std::vector<std::string> cells;
     for (const std::string& h : header)
         cells.push_back(csvTextCell(h));
@@ -162,16 +161,20 @@ std::string jobListCsv(const JobList& list)
         }
         cells.push_back(line.length ? number(line.length->v) : "");
         cells.push_back(line.length ? csvTextCell(line.length->u) : "");
-        cells.push_back(line.weightKg ? number(*line.weightKg) : "");
+        cells.push_back(line.weightKg ? number(weightIn(*line.weightKg, unit)) : "");
         cells.push_back(std::to_string(line.pieces));
-        cells.push_back(number(line.kgPrice));
+        cells.push_back(number(priceIn(line.kgPrice, unit)));
         cells.push_back(csvTextCell(line.currency));
         cells.push_back(line.result.lengthMm ? number(*line.result.lengthMm) : "");
         cells.push_back(line.result.areaMm2 ? number(*line.result.areaMm2) : "");
-        cells.push_back(number(line.result.kgPerPiece));
-        cells.push_back(number(line.result.totalKg));
+        cells.push_back(number(weightIn(line.result.kgPerPiece, unit)));
+        cells.push_back(number(weightIn(line.result.totalKg, unit)));
         cells.push_back(number(line.result.pricePerPiece));
         cells.push_back(number(line.result.totalPrice));
+        if (perLengthColumn) {
+            const auto perMetre = kgPerMetre(line.result);
+            cells.push_back(perMetre ? number(weightPerLengthIn(*perMetre, unit)) : "");
+        }
         row(out, cells);
     }
 
@@ -180,11 +183,11 @@ std::string jobListCsv(const JobList& list)
     row(out, {"Totals", csvTextCell(list.name)});
     row(out, {"Lines", std::to_string(totals.lines)});
     row(out, {"Pieces", std::to_string(totals.pieces)});
-    row(out, {csvTextCell("Total weight (kg)"), number(totals.totalKg)});
+    row(out, {csvTextCell("Total weight (" + u + ")"), number(weightIn(totals.totalKg, unit))});
     for (const auto& [currency, price] : totals.priceByCurrency)
         row(out, {"Total price", number(price), csvTextCell(currency)});
     for (const auto& [material, kg] : totals.kgByMaterial)
-        row(out, {csvTextCell("Weight (kg): " + material), number(kg)});
+        row(out, {csvTextCell("Weight (" + u + "): " + material), number(weightIn(kg, unit))});
     if (!list.note.empty())
         row(out, {"Note", csvTextCell(list.note)});
     return out;

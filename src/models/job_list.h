@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "models/history_entry.h"
+#include "models/weight_unit.h"
 
 namespace velmora {
 
@@ -32,9 +33,6 @@ JobList decodeJobList(const std::string& text);
 // CalcException for a count the engine refuses or a shape this version does not know.
 HistoryEntry lineWithPieces(const HistoryEntry& line, std::int64_t pieces);
 
-// "1234.500 kg  (1.235 t)": a weight with tonnes from 1,000 kg, `space` between number and unit.
-std::string weightWithTonnes(double kg, int decimals, const std::string& space);
-
 // What the lines add up to. Prices add up per currency, weights per material, each in the order the
 // currency or material first appears.
 struct JobTotals {
@@ -52,7 +50,9 @@ JobTotals jobTotals(const JobList& list);
 // RFC 4180 asks, CRLF line ends. A header row, one row per line with every input and result
 // (numbers with a point and full precision, units in their own columns), a blank row, then the
 // totals. A text cell a spreadsheet would take for a formula is written so that it stays text.
-std::string jobListCsv(const JobList& list);
+// Weights and prices per weight in `unit` (column titles say which); with `weightPerLength`, or
+// when a line has a standard size, a column of each line's weight per metre (or per foot).
+std::string jobListCsv(const JobList& list, WeightUnit unit = WeightUnit::kg, bool weightPerLength = false);
 
 // One CSV cell as jobListCsv writes a text: quoted when it must be, and kept from being a formula.
 std::string csvTextCell(const std::string& text);

@@ -75,7 +75,7 @@ Page {
     }
     readonly property real captionWidth: {
         let widest = 0
-        const captions = ["Length (L)", "Weight", "Pieces", "Kg Price"]
+        const captions = ["Length (L)", "Weight", "Pieces", calc.priceLabel]
         if (calc.hasSections)
             captions.push("Standard size")
         for (let i = 0; i < calc.dims.length; ++i)
@@ -276,7 +276,7 @@ Page {
                         visible: calc.hasLength && calc.byWeight
                         label: "Weight"
                         input: calc.weightInput
-                        suffix: "kg"
+                        suffix: calc.weightUnit
                         onSubmitted: screen.runCalculate()
                     }
                     NumberRow {
@@ -291,7 +291,7 @@ Page {
                         objectName: "priceRow"
                         captionWidth: screen.captionWidth
                         width: inputs.width
-                        label: "Kg Price"
+                        label: calc.priceLabel
                         input: calc.kgPriceInput
                         suffix: calc.currency
                         onSubmitted: screen.runCalculate()

@@ -140,6 +140,32 @@ Page {
                         onActivated: (index) => SettingsStore.setDefaultUnitName(model[index])
                     }
                 }
+                SettingsRow {
+                    text: "Weight unit"
+                    Dropdown {
+                        objectName: "weightUnitBox"
+                        width: 110
+                        caption: "Weight unit"
+                        model: ["kg", "lb"]
+                        currentIndex: Math.max(0, model.indexOf(SettingsStore.weightUnit))
+                        onActivated: (index) => SettingsStore.setWeightUnitName(model[index])
+                    }
+                }
+                SettingsRow {
+                    text: "Show weight per length"
+                    subtitle: SettingsStore.weightUnit === "lb" ? "\u201CWeight / ft\u201D in results and exports"
+                                                                : "\u201CWeight / m\u201D in results and exports"
+                    Switch {
+                        id: perLengthSwitch
+                        objectName: "weightPerLengthSwitch"
+                        checked: SettingsStore.showWeightPerLength
+                        onToggled: SettingsStore.setShowWeightPerLength(checked)
+                        Material.accent: AppState.focusOutline
+                        Accessible.name: "Show weight per length"
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                        FocusRing { target: perLengthSwitch; inset: 4 }
+                    }
+                }
                 Divider {}
 
                 SectionHeader { text: "My materials" }

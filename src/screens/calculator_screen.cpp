@@ -27,25 +27,33 @@ namespace {
 
 QString qs(std::string_view text);
 
-// "IPE 200 (EN 10365) · 28.48 cm² · 22.4 kg/m": the published figures as published.
-QString sectionLine(const SectionSize& size)
+// "IPE 200 (EN 10365) · 28.48 cm² · 22.4 kg/m": the published figures as published, and the mass in
+// the other unit where the user reads weights in it.
+QString sectionLine(const SectionSize& size, WeightUnit unit)
 {
     const std::string standard = size.standard.substr(0, size.standard.find(':'));
     std::string line = size.designation + " (" + standard + ")";
+    const auto lbPerFt = [&size](int decimals) {
+        return fixedText(weightPerLengthIn(*size.massKgPerM, WeightUnit::lb), decimals) + "\u00A0lb/ft";
+    };
     if (size.imperial) {
         // "W8×31 (ASTM A6/A6M) · 9.13 in² · 31 lb/ft (46.13 kg/m)": as published, then in metric.
         if (size.areaCm2)
             line += " \u00B7 " + fixedText(*size.areaCm2 * 100 / (25.4 * 25.4), size.areaDecimals) + "\u00A0in\u00B2";
         if (size.massKgPerM) {
-            line += " \u00B7 " + fixedText(*size.massKgPerM * 0.3048 / 0.45359237, size.massDecimals) + "\u00A0lb/ft";
-            line += " (" + fixedText(*size.massKgPerM, 2) + "\u00A0kg/m)";
+            line += " \u00B7 " + lbPerFt(size.massDecimals);
+            if (unit == WeightUnit::kg)
+                line += " (" + fixedText(*size.massKgPerM, 2) + "\u00A0kg/m)";
         }
         return qs(line);
     }
     if (size.areaCm2)
         line += " \u00B7 " + fixedText(*size.areaCm2, size.areaDecimals) + "\u00A0cm\u00B2";
-    if (size.massKgPerM)
+    if (size.massKgPerM) {
         line += " \u00B7 " + fixedText(*size.massKgPerM, size.massDecimals) + "\u00A0kg/m";
+        if (unit == WeightUnit::lb)
+            line += " (" + lbPerFt(2) + ")";
+    }
     return qs(line);
 }
 
@@ -108,8 +116,9 @@ CalculatorScreenState::CalculatorScreenState(SettingsStore& settings, MaterialSt
         connect(text, &EditableText::edited, this, &CalculatorScreenState::invalidate);
     }
     connect(&m_materials, &MaterialStore::changed, this, &CalculatorScreenState::onStores);
-    // Results and the price suffix follow the decimals and currency at once.
+    // Results and the price suffix follow the decimals and currency at once, the rows the weight unit.
     connect(&m_settings, &SettingsStore::changed, this, [this] {
+        followWeightUnit();
         emit settingsChanged();
         if (m_result) {
             emit announcementChanged();
@@ -268,12 +277,66 @@ QString CalculatorScreenState::currency() const
     return m_settings.currency();
 }
 
+QString CalculatorScreenState::weightUnitText() const
+{
+    return qs(weightUnitName(m_weightUnit));
+}
+
+QString CalculatorScreenState::priceLabel() const
+{
+    return qs(weightUnitCaption(m_weightUnit)) + QStringLiteral(" Price");
+}
+
+NumberFormat CalculatorScreenState::resultFormat() const
+{
+    NumberFormat format = m_settings.numberFormat();
+    format.weightUnit = m_weightUnit;
+    // A standard size is chosen by its weight per length: its row always shows.
+    format.weightPerLength = format.weightPerLength || m_section;
+    return format;
+}
+
+void CalculatorScreenState::followWeightUnit()
+{
+    const WeightUnit to = m_settings.weightUnit();
+    if (!m_shape || to == m_weightUnit)
+        return;
+    const WeightUnit from = m_weightUnit;
+    // Same amount, new unit: 100 kg becomes 220.4623 lb, and going back gives the 100 typed.
+    const auto convert = [from, to](EditableText& input, std::optional<Typed>& typed, bool price) {
+        const QString now = input.text();
+        if (typed && typed->shown == now && typed->unit == to) {
+            input.setTextSilently(typed->text);
+            typed.reset();
+            return true;
+        }
+        typed.reset();
+        const auto value = calculator::parse(utf8(now));
+        if (!value)
+            return false;  // empty or not a number: nothing to convert
+        const double converted = price ? priceIn(priceToKgPrice(*value, from), to) : weightIn(weightToKg(*value, from), to);
+        const QString shown = qs(calculator::clean(converted));
+        typed = Typed{now, from, shown};
+        input.setTextSilently(shown);
+        return true;
+    };
+    const bool weightChanged = convert(m_weightInput, m_weightTyped, false);
+    const bool priceChanged = convert(m_kgPriceInput, m_priceTyped, true);
+    m_weightUnit = to;
+    emit weightUnitChanged();
+    // A shown result stays, computed from exactly what the rows now hold.
+    if (m_result && (weightChanged || priceChanged))
+        calculate();
+    else if (m_result)
+        emit resultRowsChanged();
+}
+
 QVariantList CalculatorScreenState::resultRowsList() const
 {
     QVariantList rows;
     if (!m_result)
         return rows;
-    for (const ResultRow& row : resultRows(*m_result, m_settings.numberFormat())) {
+    for (const ResultRow& row : resultRows(*m_result, resultFormat())) {
         // As shown: a number keeps its unit on its line; a narrow card breaks only between the
         // value and its bracket ("1512.250 kg  (1.512 t)").
         QString shown = qs(row.value);
@@ -284,7 +347,7 @@ QVariantList CalculatorScreenState::resultRowsList() const
                                 {QStringLiteral("shown"), shown}});
     }
     if (m_section) {
-        const QString value = sectionLine(*m_section);
+        const QString value = sectionLine(*m_section, m_weightUnit);
         rows.append(QVariantMap{{QStringLiteral("label"), QStringLiteral("Section")}, {QStringLiteral("value"), value},
                                 {QStringLiteral("shown"), value}});
     }
@@ -398,6 +461,9 @@ void CalculatorScreenState::initInputs()
     m_kgPriceInput.setTextSilently({});
     m_piecesInput.setTextSilently(QStringLiteral("1"));
     m_lengthUnit = m_shape->hasLength ? Unit::m : m_settings.defaultUnit();
+    m_weightUnit = m_settings.weightUnit();
+    m_weightTyped.reset();
+    m_priceTyped.reset();
     m_materialName = qs(m_materials.all().front().name);
     m_mode = CalcMode::byLength;
     m_result.reset();
@@ -418,6 +484,7 @@ void CalculatorScreenState::initInputs()
     emit outcomeChanged();
     emit sectionChanged();
     emit sectionChoicesChanged();
+    emit weightUnitChanged();
 }
 
 void CalculatorScreenState::applyPrefill()
@@ -438,11 +505,13 @@ void CalculatorScreenState::applyPrefill()
         m_lengthInput.setTextSilently(qs(calculator::clean(e.length->v)));
         m_lengthUnit = e.length->unitEnum();
     }
+    // In the unit it was typed in: the file keeps kilograms and prices per kilogram.
+    m_weightUnit = weightUnitFromName(e.weightUnit);
     if (e.weightKg)
-        m_weightInput.setTextSilently(qs(calculator::clean(*e.weightKg)));
+        m_weightInput.setTextSilently(qs(calculator::clean(weightIn(*e.weightKg, m_weightUnit))));
     m_piecesInput.setTextSilently(QString::number(e.pieces));
     if (e.kgPrice > 0)
-        m_kgPriceInput.setTextSilently(qs(calculator::clean(e.kgPrice)));
+        m_kgPriceInput.setTextSilently(qs(calculator::clean(priceIn(e.kgPrice, m_weightUnit))));
     if (m_materials.byName(qs(e.materialName)))
         m_materialName = qs(e.materialName);
     else if (!e.materialName.empty() && std::isfinite(e.density) && e.density > 0)
@@ -478,7 +547,7 @@ QString CalculatorScreenState::announcement() const
     if (!m_result)
         return {};
     QStringList parts;
-    for (const ResultRow& row : resultRows(*m_result, m_settings.numberFormat())) {
+    for (const ResultRow& row : resultRows(*m_result, resultFormat())) {
         parts << qs(row.label) + QLatin1Char(' ') + qs(row.value);
         if (parts.size() == 2)
             break;
@@ -556,16 +625,17 @@ void CalculatorScreenState::calculate()
             dimsMm[utf8(d->key())] = *value * mmFactor(d->unit());
         }
         const std::int64_t pieces = calculator::parsePieces(utf8(m_piecesInput.text()));
-        const double kgPrice = calculator::parse(utf8(m_kgPriceInput.text())).value_or(0.0);
+        const double kgPrice = priceToKgPrice(calculator::parse(utf8(m_kgPriceInput.text())).value_or(0.0), m_weightUnit);
 
         std::optional<double> lengthMm;
         std::optional<double> weightKg;
         const CalcMode mode = hasLength() ? m_mode : CalcMode::byLength;
         if (hasLength()) {
             if (mode == CalcMode::byWeight) {
-                weightKg = calculator::parse(utf8(m_weightInput.text()));
-                if (!weightKg)
-                    throw CalcException("Enter the total Weight in kg");
+                const auto weight = calculator::parse(utf8(m_weightInput.text()));
+                if (!weight)
+                    throw CalcException("Enter the total Weight in " + std::string(weightUnitName(m_weightUnit)));
+                weightKg = weightToKg(*weight, m_weightUnit);
             } else {
                 const auto length = calculator::parse(utf8(m_lengthInput.text()));
                 if (!length)
@@ -610,10 +680,14 @@ std::optional<HistoryEntry> CalculatorScreenState::buildEntry() const
     e.mode = weight ? "byWeight" : "byLength";
     if (m_shape->hasLength && m_mode == CalcMode::byLength)
         e.length = DimValue{calculator::parse(utf8(m_lengthInput.text())).value_or(0.0), std::string(unitName(m_lengthUnit))};
-    if (weight)
-        e.weightKg = calculator::parse(utf8(m_weightInput.text()));
+    if (weight) {
+        const auto typed = calculator::parse(utf8(m_weightInput.text()));
+        e.weightKg = typed ? std::optional(weightToKg(*typed, m_weightUnit)) : std::nullopt;
+    }
     e.pieces = m_result->pieces;
-    e.kgPrice = calculator::parse(utf8(m_kgPriceInput.text())).value_or(0.0);
+    e.kgPrice = priceToKgPrice(calculator::parse(utf8(m_kgPriceInput.text())).value_or(0.0), m_weightUnit);
+    if (m_weightUnit != WeightUnit::kg)
+        e.weightUnit = weightUnitName(m_weightUnit);
     e.currency = utf8(m_settings.currency());
     if (m_section)
         e.section = m_section->designation;
@@ -702,8 +776,7 @@ void CalculatorScreenState::share()
     const std::string materialName = material().name;
     const std::string dims = entry->section.empty() ? entry->dimsSummary()
                                                     : entry->section + " (" + entry->dimsSummary() + ")";
-    const std::string text = shareSummary(dims, materialName, entry->result,
-                                          m_settings.numberFormat(), m_shape->name);
+    const std::string text = shareSummary(dims, materialName, entry->result, resultFormat(), m_shape->name);
     emit shareRequested(qs(text), qs(m_shape->name + " \u2014 " + materialName));
 }
 

@@ -17,6 +17,7 @@
 #include "models/shape_def.h"
 #include "services/calc_engine.h"
 #include "widgets/dim_input_row.h"
+#include "widgets/results_card.h"
 
 Q_DECLARE_METATYPE(velmora::HistoryEntry)
 
@@ -82,6 +83,10 @@ class CalculatorScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString densityText READ densityText NOTIFY materialChanged)
     Q_PROPERTY(bool byWeight READ byWeight NOTIFY modeChanged)
     Q_PROPERTY(QString currency READ currency NOTIFY settingsChanged)
+    // The unit the weight row and the price row take and the result shows: "kg" or "lb", and
+    // the price row's caption, "Kg Price" or "Lb Price".
+    Q_PROPERTY(QString weightUnit READ weightUnitText NOTIFY weightUnitChanged)
+    Q_PROPERTY(QString priceLabel READ priceLabel NOTIFY weightUnitChanged)
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY outcomeChanged)
     Q_PROPERTY(QVariantList resultRows READ resultRowsList NOTIFY resultRowsChanged)
     Q_PROPERTY(QString error READ error NOTIFY outcomeChanged)
@@ -137,6 +142,9 @@ public:
     CalcMode mode() const { return m_mode; }
     bool byWeight() const { return m_mode == CalcMode::byWeight; }
     QString currency() const;
+    WeightUnit weightUnit() const { return m_weightUnit; }
+    QString weightUnitText() const;
+    QString priceLabel() const;
     const std::optional<CalcResult>& result() const { return m_result; }
     bool hasResult() const { return m_result.has_value(); }
     QVariantList resultRowsList() const;
@@ -196,6 +204,7 @@ signals:
     void sectionChanged();
     void sectionChoicesChanged();
     void jobLineChanged();
+    void weightUnitChanged();
     // The share facility should offer this text (Linux: the share button's menu).
     void shareRequested(const QString& text, const QString& subject);
 
@@ -208,6 +217,8 @@ private:
     void setMaterialName(const QString& name);
     void applyOpenerInputs();
     static void snack(const QString& text);
+    NumberFormat resultFormat() const;
+    void followWeightUnit();
 
     SettingsStore& m_settings;
     MaterialStore& m_materials;
@@ -239,6 +250,18 @@ private:
     bool keptChosen() const;  // the kept material is the chosen one
     void keep(const MetalMaterial& m);
     CalcMode m_mode = CalcMode::byLength;
+    // The weight and price rows' unit: the setting's when the screen opened (a saved calculation's
+    // own when it was typed in another), and the setting's again when the setting changes.
+    WeightUnit m_weightUnit = WeightUnit::kg;
+    // What a row held before the unit changed it, so that changing back gives the typed text again
+    // and not a twice-rounded one.
+    struct Typed {
+        QString text;
+        WeightUnit unit;
+        QString shown;  // what the change wrote
+    };
+    std::optional<Typed> m_weightTyped;
+    std::optional<Typed> m_priceTyped;
     const SectionSize* m_section = nullptr;  // in the built-in catalogue, which lives as long as the program
     QString m_sectionFilter;
     void leaveSection();

@@ -42,7 +42,7 @@ HistoryScreenState::HistoryScreenState(HistoryStore& history, SettingsStore& set
     for (const HistoryEntry& e : m_entries)
         m_notSaved.push_back(!m_history.isOnDisk(e.id));
     connect(&m_history, &HistoryStore::changed, this, &HistoryScreenState::refresh);
-    // The decimals: every number is written again.
+    // The decimals or the weight unit: every number is written again.
     connect(&m_settings, &SettingsStore::changed, this, [this] {
         if (!m_entries.empty())
             emit dataChanged(index(0), index(rowCount() - 1), {ResultRole});
@@ -65,7 +65,7 @@ QVariant HistoryScreenState::data(const QModelIndex& index, int role) const
     case KnownShapeRole: return shapeDefById(e.shapeId) != nullptr;
     case TitleRole: return qs(history::titleLine(e));
     case DimsRole: return qs(e.dimsSummary());
-    case ResultRole: return qs(history::resultLine(e, m_settings.decimals()));
+    case ResultRole: return qs(history::resultLine(e, m_settings.decimals(), m_settings.weightUnit()));
     case DateRole: return qs(history::dateText(e.date));
     case NotSavedRole: return static_cast<bool>(m_notSaved[static_cast<std::size_t>(index.row())]);
     default: return {};

@@ -146,12 +146,12 @@ std::string dateText(std::string_view iso)
            + two(m->minute);
 }
 
-std::string resultLine(const HistoryEntry& entry, int decimals)
+std::string resultLine(const HistoryEntry& entry, int decimals, WeightUnit unit)
 {
     // A number keeps its unit on its line (no-break spaces): a narrow card breaks the line only
     // between the parts.
     const std::string nbsp = "\u00A0";
-    std::string out = fixedText(entry.result.totalKg, decimals) + nbsp + "kg";
+    std::string out = fixedText(weightIn(entry.result.totalKg, unit), decimals) + nbsp + std::string(weightUnitName(unit));
     if (entry.result.totalPrice > 0)
         out += "  \u2022  " + fixedText(entry.result.totalPrice, decimals) + nbsp + entry.currency;
     out += "  \u2022  " + std::to_string(entry.pieces) + nbsp + "pc";

@@ -13,8 +13,8 @@ namespace velmora::history {
 std::string dateText(std::string_view iso);
 
 // "12.5 kg  •  61.7 SAR  •  2 pc", the price part only when there is one, in the record's own
-// currency and the current decimals.
-std::string resultLine(const HistoryEntry& entry, int decimals);
+// currency, the current decimals and the unit weights are shown in.
+std::string resultLine(const HistoryEntry& entry, int decimals, WeightUnit unit = WeightUnit::kg);
 
 // "Flat Bar — Steel"
 std::string titleLine(const HistoryEntry& entry);

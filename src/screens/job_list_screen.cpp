@@ -75,7 +75,7 @@ QVariant JobListScreenState::data(const QModelIndex& index, int role) const
         // "× 6.000 m" after the pieces: the length of each piece.
         return line.result.lengthMm ? QStringLiteral("\u00D7 ") + qs(fixedText(*line.result.lengthMm / 1000, decimals)) + QStringLiteral("\u00A0m")
                                     : QStringLiteral("pc");
-    case WeightRole: return qs(weightWithTonnes(line.result.totalKg, decimals, "\u00A0"));
+    case WeightRole: return qs(weightWithLargeUnit(line.result.totalKg, decimals, m_settings.weightUnit(), "\u00A0"));
     case PriceRole:
         return line.result.totalPrice > 0 ? qs(fixedText(line.result.totalPrice, decimals)) + QChar(0x00A0) + qs(line.currency)
                                           : QString();
@@ -113,11 +113,11 @@ QVariantList JobListScreenState::totals() const
     };
     add(QStringLiteral("Lines"), QString::number(t.lines));
     add(QStringLiteral("Pieces"), QString::number(t.pieces));
-    add(QStringLiteral("Total weight"), qs(weightWithTonnes(t.totalKg, decimals, "\u00A0")));
+    add(QStringLiteral("Total weight"), qs(weightWithLargeUnit(t.totalKg, decimals, m_settings.weightUnit(), "\u00A0")));
     for (const auto& [currency, price] : t.priceByCurrency)
         add(QStringLiteral("Total price"), qs(fixedText(price, decimals)) + QChar(0x00A0) + qs(currency));
     for (const auto& [material, kg] : t.kgByMaterial)
-        add(qs(material), qs(weightWithTonnes(kg, decimals, "\u00A0")));
+        add(qs(material), qs(weightWithLargeUnit(kg, decimals, m_settings.weightUnit(), "\u00A0")));
     return rows;
 }
 
@@ -276,7 +276,7 @@ bool JobListScreenState::writeExport(const QUrl& file, const QString& extension,
 
 bool JobListScreenState::exportCsv(const QUrl& file)
 {
-    const std::string csv = jobListCsv(m_store.list());
+    const std::string csv = jobListCsv(m_store.list(), m_settings.weightUnit(), m_settings.showWeightPerLength());
     return writeExport(file, QStringLiteral("csv"), QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }
 
@@ -285,7 +285,8 @@ bool JobListScreenState::exportPdf(const QUrl& file)
     const QString app = QStringLiteral("Velmora ") + platform::versionName() + QStringLiteral(" (") + platform::buildNumber()
                         + QLatin1Char(')');
     return writeExport(file, QStringLiteral("pdf"),
-                       jobListPdf(m_store.list(), m_settings.decimals(), localPageSize(), QDateTime::currentDateTime(), app));
+                       jobListPdf(m_store.list(), m_settings.decimals(), localPageSize(), QDateTime::currentDateTime(), app,
+                                  m_settings.weightUnit(), m_settings.showWeightPerLength()));
 }
 
 void JobListScreenState::refresh()

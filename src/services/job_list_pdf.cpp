@@ -40,7 +40,7 @@ const std::vector<Column>& columns()
     return c;
 }
 
-QStringList lineCells(const HistoryEntry& line, std::size_t number, int decimals)
+QStringList lineCells(const HistoryEntry& line, std::size_t number, int decimals, WeightUnit unit, bool weightPerLength)
 {
     QString amount = QString::number(line.pieces);
     if (line.result.lengthMm)
@@ -48,8 +48,10 @@ QStringList lineCells(const HistoryEntry& line, std::size_t number, int decimals
     else
         amount += QStringLiteral(" pc");
     const QString item = qs(history::titleLine(line)) + (line.section.empty() ? QString() : QStringLiteral("\n") + qs(line.section));
-    return {QString::number(number), item, qs(line.dimsSummary()), amount,
-            qs(fixedText(line.result.totalKg, decimals)) + QStringLiteral(" kg"),
+    QString weight = qs(fixedText(weightIn(line.result.totalKg, unit), decimals) + " " + std::string(weightUnitName(unit)));
+    if (const auto perMetre = kgPerMetre(line.result); perMetre && (weightPerLength || !line.section.empty()))
+        weight += QLatin1Char('\n') + qs(fixedText(weightPerLengthIn(*perMetre, unit), decimals) + " " + std::string(weightPerLengthUnit(unit)));
+    return {QString::number(number), item, qs(line.dimsSummary()), amount, weight,
             line.result.totalPrice > 0 ? qs(fixedText(line.result.totalPrice, decimals)) + QLatin1Char(' ') + qs(line.currency)
                                        : QString()};
 }
@@ -63,7 +65,7 @@ QPageSize localPageSize()
 }
 
 QByteArray jobListPdf(const JobList& list, int decimals, const QPageSize& pageSize, const QDateTime& when,
-                      const QString& appLine)
+                      const QString& appLine, WeightUnit unit, bool weightPerLength)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -105,18 +107,18 @@ QByteArray jobListPdf(const JobList& list, int decimals, const QPageSize& pageSi
         header << c.title;
     std::vector<QStringList> rows;
     for (std::size_t i = 0; i < list.lines.size(); ++i)
-        rows.push_back(lineCells(list.lines[i], i + 1, decimals));
+        rows.push_back(lineCells(list.lines[i], i + 1, decimals, unit, weightPerLength));
 
     const JobTotals totals = jobTotals(list);
     std::vector<std::pair<QString, QString>> totalRows = {
         {QStringLiteral("Lines"), QString::number(totals.lines)},
         {QStringLiteral("Pieces"), QString::number(totals.pieces)},
-        {QStringLiteral("Total weight"), qs(weightWithTonnes(totals.totalKg, decimals, " "))},
+        {QStringLiteral("Total weight"), qs(weightWithLargeUnit(totals.totalKg, decimals, unit, " "))},
     };
     for (const auto& [currency, price] : totals.priceByCurrency)
         totalRows.emplace_back(QStringLiteral("Total price"), qs(fixedText(price, decimals)) + QLatin1Char(' ') + qs(currency));
     for (const auto& [material, kg] : totals.kgByMaterial)
-        totalRows.emplace_back(qs(material), qs(weightWithTonnes(kg, decimals, " ")));
+        totalRows.emplace_back(qs(material), qs(weightWithLargeUnit(kg, decimals, unit, " ")));
 
     const QString date = QLocale::system().toString(when.date(), QLocale::ShortFormat);
     const QString noteText = qs(list.note);

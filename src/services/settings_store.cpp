@@ -18,6 +18,8 @@ const QString kDecimals = QStringLiteral("decimals");
 const QString kDefaultUnit = QStringLiteral("defaultUnit");
 const QString kHomeIsGrid = QStringLiteral("homeIsGrid");
 const QString kShapeOrder = QStringLiteral("shapeOrder");
+const QString kWeightUnit = QStringLiteral("weightUnit");
+const QString kShowWeightPerLength = QStringLiteral("showWeightPerLength");
 
 ThemeSetting themeFromName(const QString& name)
 {
@@ -81,6 +83,8 @@ void SettingsStore::load(std::unique_ptr<platform::Preferences> preferences)
         m_defaultUnit = Unit::mm;
         m_homeIsGrid = false;
         m_shapeOrder.clear();
+        m_weightUnit = WeightUnit::kg;
+        m_showWeightPerLength = false;
         emit changed();
         return;
     }
@@ -93,6 +97,8 @@ void SettingsStore::load(std::unique_ptr<platform::Preferences> preferences)
     m_defaultUnit = unitFromName(p.text(kDefaultUnit).value_or(QString()).toStdString());
     m_homeIsGrid = p.boolean(kHomeIsGrid).value_or(false);
     m_shapeOrder = p.textList(kShapeOrder).value_or(QStringList());
+    m_weightUnit = weightUnitFromName(p.text(kWeightUnit).value_or(QString()).toStdString());
+    m_showWeightPerLength = p.boolean(kShowWeightPerLength).value_or(false);
     emit changed();
 }
 
@@ -170,6 +176,28 @@ void SettingsStore::setShapeOrder(const QStringList& ids)
     finishWrite(!m_preferences || m_preferences->setTextList(kShapeOrder, m_shapeOrder), "shapeOrder");
 }
 
+QString SettingsStore::weightUnitText() const
+{
+    return toQString(weightUnitName(m_weightUnit));
+}
+
+void SettingsStore::setWeightUnit(WeightUnit unit)
+{
+    m_weightUnit = unit;
+    finishWrite(!m_preferences || m_preferences->setText(kWeightUnit, weightUnitText()), "weightUnit");
+}
+
+void SettingsStore::setWeightUnitName(const QString& name)
+{
+    setWeightUnit(weightUnitFromName(name.toStdString()));
+}
+
+void SettingsStore::setShowWeightPerLength(bool flag)
+{
+    m_showWeightPerLength = flag;
+    finishWrite(!m_preferences || m_preferences->setBoolean(kShowWeightPerLength, flag), "showWeightPerLength");
+}
+
 QString SettingsStore::fmt(double value) const
 {
     return QString::fromStdString(fixedText(value, m_decimals));
@@ -177,7 +205,7 @@ QString SettingsStore::fmt(double value) const
 
 NumberFormat SettingsStore::numberFormat() const
 {
-    return NumberFormat{m_decimals, m_currency.toStdString()};
+    return NumberFormat{m_decimals, m_currency.toStdString(), m_weightUnit, m_showWeightPerLength};
 }
 
 } // namespace velmora

@@ -21,7 +21,7 @@ class Preferences;
 enum class ThemeSetting { system, light, dark };
 std::string_view themeSettingName(ThemeSetting value);  // "system", "light", "dark"
 
-// The user's six settings, loaded once at start-up and written through on every change.
+// The user's settings, loaded once at start-up and written through on every change.
 // Observers connect to changed(); it is emitted after load and after every setter, once the
 // value is persisted.
 class SettingsStore : public QObject {
@@ -33,6 +33,8 @@ class SettingsStore : public QObject {
     Q_PROPERTY(int decimals READ decimals NOTIFY changed)
     Q_PROPERTY(QString defaultUnit READ defaultUnitName NOTIFY changed)
     Q_PROPERTY(bool homeIsGrid READ homeIsGrid NOTIFY changed)
+    Q_PROPERTY(QString weightUnit READ weightUnitText NOTIFY changed)
+    Q_PROPERTY(bool showWeightPerLength READ showWeightPerLength NOTIFY changed)
 
 public:
     // No default constructor: Qt 6.4 registers a default-constructible QML singleton by creating a
@@ -56,6 +58,9 @@ public:
     QString defaultUnitName() const;
     bool homeIsGrid() const { return m_homeIsGrid; }
     QStringList shapeOrder() const { return m_shapeOrder; }  // a copy: later changes don't show in it
+    WeightUnit weightUnit() const { return m_weightUnit; }
+    QString weightUnitText() const;
+    bool showWeightPerLength() const { return m_showWeightPerLength; }
 
     void setThemeMode(ThemeSetting value);
     Q_INVOKABLE void setThemeModeName(const QString& name);
@@ -65,6 +70,9 @@ public:
     Q_INVOKABLE void setDefaultUnitName(const QString& name);
     Q_INVOKABLE void setHomeIsGrid(bool flag);
     Q_INVOKABLE void setShapeOrder(const QStringList& ids);
+    void setWeightUnit(WeightUnit unit);
+    Q_INVOKABLE void setWeightUnitName(const QString& name);
+    Q_INVOKABLE void setShowWeightPerLength(bool flag);
 
     Q_INVOKABLE QString fmt(double value) const;
     NumberFormat numberFormat() const;
@@ -82,6 +90,8 @@ private:
     Unit m_defaultUnit = Unit::mm;
     bool m_homeIsGrid = false;
     QStringList m_shapeOrder;
+    WeightUnit m_weightUnit = WeightUnit::kg;
+    bool m_showWeightPerLength = false;
     bool m_toldUser = false;
 };
 

@@ -8,11 +8,13 @@ namespace {
 
 std::string weightText(const NumberFormat& settings, double kg)
 {
-    if (kg >= 1000)
-        return settings.fmt(kg) + " kg  (" + settings.fmt(kg / 1000) + " t)";
-    if (kg < 1)
-        return settings.fmt(kg) + " kg  (" + fixedText(kg * 1000, 1) + " g)";
-    return settings.fmt(kg) + " kg";
+    // Below one unit the small unit helps: grams, or ounces (16 to the pound).
+    const double w = weightIn(kg, settings.weightUnit);
+    if (w < 1) {
+        const bool lb = settings.weightUnit == WeightUnit::lb;
+        return settings.fmt(w) + (lb ? " lb  (" : " kg  (") + fixedText(lb ? w * 16 : kg * 1000, 1) + (lb ? " oz)" : " g)");
+    }
+    return weightWithLargeUnit(kg, settings.decimals, settings.weightUnit, " ");
 }
 
 std::string lengthText(const NumberFormat& settings, double mm)
@@ -31,16 +33,29 @@ std::string NumberFormat::fmt(double v) const
     return fixedText(v, decimals);
 }
 
+std::optional<double> kgPerMetre(const CalcResult& result)
+{
+    if (!result.lengthMm || !(*result.lengthMm > 0))
+        return std::nullopt;
+    return result.kgPerPiece / *result.lengthMm * 1000;
+}
+
 std::vector<ResultRow> resultRows(const CalcResult& result, const NumberFormat& settings)
 {
     std::vector<ResultRow> rows;
-    rows.reserve(6);
-    rows.push_back({"Weight / pc", settings.fmt(result.kgPerPiece) + " kg"});
+    rows.reserve(7);
+    const std::string unit(weightUnitName(settings.weightUnit));
+    rows.push_back({"Weight / pc", settings.fmt(weightIn(result.kgPerPiece, settings.weightUnit)) + " " + unit});
     rows.push_back({"Total weight", weightText(settings, result.totalKg)});
     if (result.lengthMm)
         rows.push_back({"Length / pc", lengthText(settings, *result.lengthMm)});
     if (result.areaMm2)
         rows.push_back({"Area", settings.fmt(*result.areaMm2 / 100) + " cm\u00B2"});
+    if (const auto perMetre = kgPerMetre(result); settings.weightPerLength && perMetre) {
+        rows.push_back({std::string(weightPerLengthLabel(settings.weightUnit)),
+                        settings.fmt(weightPerLengthIn(*perMetre, settings.weightUnit)) + " "
+                            + std::string(weightPerLengthUnit(settings.weightUnit))});
+    }
     if (result.totalPrice > 0) {
         rows.push_back({"Price / pc", settings.fmt(result.pricePerPiece) + " " + settings.currency});
         rows.push_back({"Total price", settings.fmt(result.totalPrice) + " " + settings.currency});

@@ -457,7 +457,8 @@ TEST_F(ScreenReaderTest, TheTreeHoldsWhatASightedUserSeesAndNoMore)
 
 TEST_F(ScreenReaderTest, SettingsHideNothingUnseen)
 {
-    start();
+    // Tall enough for the whole page: a row scrolled out of view is rightly reported as not showing.
+    start({480, 1000});
     openSettings();
     QAccessibleInterface* page = a11y(find("settingsScreen"));
     int scrollBars = 0;
