@@ -336,20 +336,37 @@ TEST(HistoryEntry, DimsSummary)
     }
 }
 
-// A standard size's designation is kept under "section", written only when one was chosen: files
-// of calculations without one stay byte for byte as they were.
-TEST(HistoryFile, AStandardSizeIsKeptOnlyWhenChosen)
+// A standard size's designation ("section") and the weight unit typed in ("weightUnit") are kept
+// under keys written only when set: files of calculations without them stay byte for byte as they
+// were, and readers that do not know the keys read the entry as before.
+TEST(HistoryFile, OptionalKeysAreWrittenOnlyWhenSet)
 {
-    HistoryEntry beam = flatBarByWeight();
-    beam.shapeId = "beam";
-    beam.section = "W8×31";
-    const std::string text = encodeHistory({beam});
-    EXPECT_NE(text.find(R"("currency":"SAR","section":"W8×31","result":)"), std::string::npos) << text;
-    EXPECT_EQ(text, inArray(compactJson(beam.toJson())));
-    EXPECT_EQ(decodeHistory(text), std::vector<HistoryEntry>{beam});
-    EXPECT_EQ(HistoryEntry::fromJson(Json::parse(compactJson(beam.toJson()))), beam);
+    struct Case {
+        const char* key;
+        std::string HistoryEntry::*field;
+        const char* value;
+        const char* written;  // where the writer puts it
+    };
+    const Case cases[] = {
+        {"section", &HistoryEntry::section, "W8×31", R"("currency":"SAR","section":"W8×31","result":)"},
+        {"weightUnit", &HistoryEntry::weightUnit, "lb", R"("currency":"SAR","weightUnit":"lb","result":)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        HistoryEntry e = flatBarByWeight();
+        e.*c.field = c.value;
+        const std::string text = encodeHistory({e});
+        EXPECT_NE(text.find(c.written), std::string::npos) << text;
+        EXPECT_EQ(text, inArray(compactJson(e.toJson())));
+        EXPECT_EQ(decodeHistory(text), std::vector<HistoryEntry>{e});
+        EXPECT_EQ(HistoryEntry::fromJson(Json::parse(compactJson(e.toJson()))), e);
 
-    EXPECT_EQ(encodeHistory({flatBarByWeight()}).find("section"), std::string::npos);
-    EXPECT_EQ(decodeHistory(R"([{"id":3,"section":null}])").at(0).section, "");
-    EXPECT_THROW(decodeHistory(R"([{"id":3,"section":5}])"), Json::type_error);
+        EXPECT_EQ(encodeHistory({flatBarByWeight()}).find(c.key), std::string::npos);
+        EXPECT_EQ(decodeHistory(std::string(R"([{"id":3,")") + c.key + R"(":null}])").at(0).*c.field, "");
+        EXPECT_THROW(decodeHistory(std::string(R"([{"id":3,")") + c.key + R"(":5}])"), Json::type_error);
+    }
+    HistoryEntry both = flatBarByWeight();
+    both.section = "IPE 200";
+    both.weightUnit = "lb";
+    EXPECT_NE(encodeHistory({both}).find(R"("section":"IPE 200","weightUnit":"lb")"), std::string::npos);
 }

@@ -198,6 +198,51 @@ TEST(JobList, TheCsvReadsBackStrictlyAndRunsNoFormula)
     EXPECT_EQ(numberIn(prices[1].at(1)), 1234.5678901234567 * 2.75);
 }
 
+// In pounds every weight column and the price per weight are in lb, and say so; prices per piece
+// and totals are money and stay. The weight per length column comes when asked for or with a
+// standard size, and is empty for a sheet.
+TEST(JobList, TheCsvInPoundsWithWeightPerLength)
+{
+    JobList list;
+    list.lines.push_back(line("Steel", 907.18474, 2, 2 / 0.45359237, "USD"));  // 2,000 lb at 2 a pound
+    list.lines.back().weightKg = 907.18474;
+    HistoryEntry sheet = line("Steel", 10, 1, 0, "USD");
+    sheet.result.lengthMm.reset();
+    sheet.result.areaMm2.reset();
+    list.lines.push_back(sheet);
+
+    const auto records = readCsvStrictly(jobListCsv(list, WeightUnit::lb, true).substr(3));
+    ASSERT_TRUE(records);
+    const std::vector<std::string>& header = records->front();
+    const auto cell = [&](std::size_t row, const std::string& name) {
+        const auto it = std::find(header.begin(), header.end(), name);
+        EXPECT_NE(it, header.end()) << name;
+        return it == header.end() ? std::string("(none)") : (*records)[row].at(static_cast<std::size_t>(it - header.begin()));
+    };
+    EXPECT_EQ(numberIn(cell(1, "Weight asked (lb)")), 2000);
+    EXPECT_EQ(numberIn(cell(1, "Price per lb")), 2);
+    EXPECT_EQ(numberIn(cell(1, "Weight per piece (lb)")), 1000);
+    EXPECT_EQ(numberIn(cell(1, "Total weight (lb)")), 2000);
+    EXPECT_EQ(numberIn(cell(1, "Total price")), 907.18474 * (2 / 0.45359237));
+    // 453.59237 kg in 6 m: 75.598… kg/m, 50.8 lb/ft to the last digit (6 m is 19.685 ft).
+    EXPECT_NEAR(numberIn(cell(1, "Weight per length (lb/ft)")), 1000 / (6000 / 304.8), 1e-11);
+    EXPECT_EQ(cell(2, "Weight per length (lb/ft)"), "");
+    bool totalSeen = false;
+    for (const auto& record : *records) {
+        if (record.front() == "Total weight (lb)") {
+            totalSeen = true;
+            EXPECT_NEAR(numberIn(record.at(1)), 2000 + 10 / 0.45359237, 1e-9);
+        }
+    }
+    EXPECT_TRUE(totalSeen);
+
+    // The defaults: kg, no weight per length column while no line has a standard size.
+    const std::string kg = jobListCsv(list);
+    EXPECT_NE(kg.find("Price per kg"), std::string::npos);
+    EXPECT_EQ(kg.find("Weight per length"), std::string::npos);
+    EXPECT_EQ(kg.find("lb"), std::string::npos);
+}
+
 // A line's pieces change through the engine: by length the total follows, by weight the length per
 // piece does; the same as weighing the line afresh.
 TEST(JobList, ALineWithOtherPiecesIsWeighedAgain)

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QSettings>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -639,4 +640,166 @@ TEST_F(CalculatorStateTest, NominalWeightsAndGaugesWeighAsTheTradeDoes)
                                                       CalcMode::byLength, std::nullopt, std::nullopt, 1, 7.85, 0));
     type(*sheet, "T", "3");
     EXPECT_EQ(sheet->sectionName(), "Custom");
+}
+
+namespace {
+QString rowValue(const CalculatorScreenState& s, const char* label)
+{
+    for (const QVariant& row : s.resultRowsList()) {
+        if (row.toMap().value(QStringLiteral("label")).toString() == QLatin1String(label))
+            return row.toMap().value(QStringLiteral("value")).toString();
+    }
+    return QStringLiteral("(missing)");
+}
+} // namespace
+
+// In pounds the weight is asked in lb and the price per lb; the engine and the history still get
+// kilograms and a price per kilogram, and the entry says which unit was typed.
+TEST_F(CalculatorStateTest, ByWeightInPoundsReachesTheEngineInKilograms)
+{
+    settings.setWeightUnitName(QStringLiteral("lb"));
+    auto s = open("flatBar");
+    EXPECT_EQ(s->weightUnitText(), "lb");
+    EXPECT_EQ(s->priceLabel(), "Lb Price");
+    type(*s, "W", "50");
+    type(*s, "T", "10");
+    s->pickMode(true);
+    s->calculate();
+    EXPECT_EQ(s->error(), "Enter the total Weight in lb");
+
+    s->weightInput()->userEdit(QStringLiteral("100"), 3);
+    s->kgPriceInput()->userEdit(QStringLiteral("0.5"), 3);
+    s->piecesInput()->userEdit(QStringLiteral("4"), 1);
+    s->calculate();
+    ASSERT_TRUE(s->result());
+    EXPECT_EQ(*s->result(), CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 10}}, CalcMode::byWeight, std::nullopt,
+                                                  45.359237, 4, 7.85, 0.5 / 0.45359237));
+    EXPECT_EQ(rowValue(*s, "Weight / pc"), "25.000 lb");
+    EXPECT_EQ(rowValue(*s, "Total weight"), "100.000 lb");
+    EXPECT_EQ(rowValue(*s, "Total price"), "50.000 SAR") << "100 lb at 0.5 a pound";
+    EXPECT_EQ(s->announcement(), "Weight / pc 25.000 lb, Total weight 100.000 lb");
+
+    s->save();
+    ASSERT_EQ(history.entries().size(), 1u);
+    const HistoryEntry& saved = history.entries().front();
+    EXPECT_EQ(saved.weightKg, 45.359237);
+    EXPECT_EQ(saved.kgPrice, 0.5 / 0.45359237);
+    EXPECT_EQ(saved.weightUnit, "lb");
+    QFile file(history.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("\"weightKg\":45.359237,")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"weightUnit\":\"lb\"")) << text.toStdString();
+}
+
+// An entry opens in the unit it was typed in, whatever the setting; an entry from before the
+// setting was typed in kg.
+TEST_F(CalculatorStateTest, AnEntrySavedInPoundsReopensAsTyped)
+{
+    HistoryEntry saved = savedFlatBar();
+    saved.weightKg = 45.359237;
+    saved.kgPrice = 0.5 / 0.45359237;
+    saved.weightUnit = "lb";
+    auto s = open("flatBar", saved);
+    EXPECT_EQ(s->weightInput()->text(), "100");
+    EXPECT_EQ(s->kgPriceInput()->text(), "0.5");
+    EXPECT_EQ(s->weightUnitText(), "lb");
+    EXPECT_EQ(s->priceLabel(), "Lb Price");
+    s->calculate();
+    ASSERT_TRUE(s->result());
+    EXPECT_EQ(rowValue(*s, "Total weight"), "100.000 lb");
+    EXPECT_EQ(s->buildEntry()->weightKg, 45.359237) << "saved again unchanged";
+    EXPECT_EQ(s->buildEntry()->kgPrice, 0.5 / 0.45359237);
+
+    settings.setWeightUnitName(QStringLiteral("lb"));
+    HistoryEntry old = savedFlatBar();
+    old.id = 3;
+    old.kgPrice = 2;
+    auto o = open("flatBar", old);
+    EXPECT_EQ(o->weightInput()->text(), "12");
+    EXPECT_EQ(o->kgPriceInput()->text(), "2");
+    EXPECT_EQ(o->weightUnitText(), "kg");
+    EXPECT_EQ(o->priceLabel(), "Kg Price");
+    EXPECT_EQ(o->buildEntry(), std::nullopt);
+    o->calculate();
+    EXPECT_EQ(o->buildEntry()->weightUnit, "") << "kilograms leave the key out";
+}
+
+// Changing the setting while a calculator is open converts what its rows hold, keeps the result
+// and gives back the very text typed on the way back.
+TEST_F(CalculatorStateTest, TheWeightUnitSettingConvertsAnOpenCalculator)
+{
+    auto s = open("roundBar");
+    type(*s, "D", "20");
+    s->pickMode(true);
+    s->weightInput()->userEdit(QStringLiteral("100"), 3);
+    s->kgPriceInput()->userEdit(QStringLiteral("5"), 1);
+    s->calculate();
+    const CalcResult before = *s->result();
+
+    settings.setWeightUnitName(QStringLiteral("lb"));
+    EXPECT_EQ(s->weightUnitText(), "lb");
+    EXPECT_EQ(s->weightInput()->text(), "220.4623");
+    EXPECT_EQ(s->kgPriceInput()->text(), "2.268");
+    ASSERT_TRUE(s->result()) << "the result stays";
+    EXPECT_NEAR(s->result()->totalKg, before.totalKg, 1e-4);
+    EXPECT_EQ(rowValue(*s, "Total weight"), "220.462 lb");
+
+    settings.setWeightUnitName(QStringLiteral("kg"));
+    EXPECT_EQ(s->weightInput()->text(), "100");
+    EXPECT_EQ(s->kgPriceInput()->text(), "5");
+    EXPECT_EQ(*s->result(), before);
+
+    // A text edited after the change is converted afresh; an empty row stays empty.
+    settings.setWeightUnitName(QStringLiteral("lb"));
+    s->weightInput()->userEdit(QStringLiteral("50"), 2);
+    s->kgPriceInput()->userEdit(QString(), 0);
+    settings.setWeightUnitName(QStringLiteral("kg"));
+    EXPECT_EQ(s->weightInput()->text(), "22.6796");
+    EXPECT_EQ(s->kgPriceInput()->text(), "");
+}
+
+// A standard size always shows its weight per length: the figure its table weighs it by.
+TEST_F(CalculatorStateTest, AStandardSizeShowsItsWeightPerLength)
+{
+    auto s = open("beam");
+    type(*s, "H", "200");
+    type(*s, "B", "100");
+    type(*s, "tw", "5.6");
+    type(*s, "tf", "8.5");
+    s->lengthInput()->userEdit(QStringLiteral("1"), 0);
+    s->calculate();
+    EXPECT_EQ(rowValue(*s, "Weight / m"), "(missing)") << "off by default for custom dimensions";
+    settings.setShowWeightPerLength(true);
+    EXPECT_EQ(rowValue(*s, "Weight / m").toStdString(), "21.390 kg/m") << "2724.8 mm² at 7.85: sharp corners";
+    settings.setShowWeightPerLength(false);
+
+    struct Case {
+        const char* shape;
+        const char* size;
+        const char* unit;
+        const char* label;
+        const char* perLength;
+        const char* section;
+    };
+    const Case cases[] = {
+        {"beam", "IPE 200", "kg", "Weight / m", "22.357 kg/m",
+         "IPE 200 (EN 10365) \u00B7 28.48\u00A0cm\u00B2 \u00B7 22.4\u00A0kg/m"},
+        {"beam", "IPE 200", "lb", "Weight / ft", "15.023 lb/ft",
+         "IPE 200 (EN 10365) \u00B7 28.48\u00A0cm\u00B2 \u00B7 22.4\u00A0kg/m (15.05\u00A0lb/ft)"},
+        {"beam", "W8\u00D731", "lb", "Weight / ft", "31.000 lb/ft",
+         "W8\u00D731 (ASTM A6/A6M) \u00B7 9.13\u00A0in\u00B2 \u00B7 31\u00A0lb/ft"},
+        {"beam", "W8\u00D731", "kg", "Weight / m", "46.133 kg/m",
+         "W8\u00D731 (ASTM A6/A6M) \u00B7 9.13\u00A0in\u00B2 \u00B7 31\u00A0lb/ft (46.13\u00A0kg/m)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " " + c.unit);
+        settings.setWeightUnitName(QString::fromLatin1(c.unit));
+        auto sized = open(c.shape);
+        sized->chooseSection(QString::fromUtf8(c.size));
+        sized->lengthInput()->userEdit(QStringLiteral("6"), 0);
+        sized->calculate();
+        EXPECT_EQ(rowValue(*sized, c.label).toStdString(), c.perLength);
+        EXPECT_EQ(rowValue(*sized, "Section").toStdString(), c.section);
+    }
 }

@@ -36,6 +36,8 @@ TEST(HistoryResultLine, PriceOnlyWhenThereIsOneInTheRecordsCurrency)
     // No-break spaces inside a part, ordinary ones around the bullets: a line breaks between parts only.
     EXPECT_EQ(history::resultLine(e, 1), "12.5\u00A0kg  \u2022  61.7\u00A0EUR  \u2022  2\u00A0pc");
     EXPECT_EQ(history::resultLine(e, 3), "12.500\u00A0kg  \u2022  61.700\u00A0EUR  \u2022  2\u00A0pc");
+    // In pounds whatever unit the entry was typed in; the price is money and stays.
+    EXPECT_EQ(history::resultLine(e, 3, WeightUnit::lb), "27.558\u00A0lb  \u2022  61.700\u00A0EUR  \u2022  2\u00A0pc");
     e.result.totalPrice = 0;
     EXPECT_EQ(history::resultLine(e, 1), "12.5\u00A0kg  \u2022  2\u00A0pc");
     e.shapeName = "Flat Bar";

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "models/number_text.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "screens/job_list_screen.h"
@@ -159,4 +160,36 @@ TEST_F(JobListScreenTest, ExportsWriteWholeFilesAndSayWhyWhenTheyCannot)
     QStringList files = QDir(exports.path()).entryList(QDir::Files | QDir::Hidden);
     files.sort();
     EXPECT_EQ(files, (QStringList{"job.PDF", "job.csv"})) << "no part of a file";
+}
+
+// With pounds chosen the cards, the totals and both exports weigh in lb, short tons from 2,000 lb;
+// a line with a standard size gives its weight per foot in the PDF.
+TEST_F(JobListScreenTest, InPoundsTheLinesTotalsAndExportsAreInPounds)
+{
+    settings.setWeightUnitName(QStringLiteral("lb"));
+    for (int i = 0; i < 12; ++i)
+        store.addLine(beam(i));
+    JobListScreenState screen(store, settings);
+    const HistoryEntry& first = store.list().lines.front();
+    EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::WeightRole).toString(),
+              QString::fromStdString(fixedText(first.result.totalKg / 0.45359237, 3)) + QStringLiteral("\u00A0lb"));
+    const QString totals = screen.totalsText();
+    const JobTotals t = jobTotals(store.list());
+    ASSERT_GE(t.totalKg / 0.45359237, 2000);
+    EXPECT_TRUE(totals.contains(QStringLiteral("Total weight: %1\u00A0lb  (%2\u00A0short tons)")
+                                    .arg(QString::fromStdString(fixedText(t.totalKg / 0.45359237, 3)),
+                                         QString::fromStdString(fixedText(t.totalKg / 0.45359237 / 2000, 3)))))
+        << totals.toStdString();
+
+    ASSERT_TRUE(screen.exportCsv(QUrl::fromLocalFile(out("job.csv"))));
+    QFile csv(out("job.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll().toStdString(), jobListCsv(store.list(), WeightUnit::lb));
+
+    ASSERT_TRUE(screen.exportPdf(QUrl::fromLocalFile(out("job.pdf"))));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out("job.pdf"), QStringLiteral("-")});
+    // 2848 mm² of steel: 22.357 kg/m, 15.023 lb/ft, on every line.
+    EXPECT_EQ(text.count(QStringLiteral("15.023 lb/ft")), 12) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral(" kg")), 0) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("short tons)")));
 }

@@ -50,6 +50,10 @@ TEST_F(SettingsStoreTest, DefaultsWithNothingStored)
     EXPECT_EQ(store.defaultUnit(), Unit::mm);
     EXPECT_FALSE(store.homeIsGrid());
     EXPECT_TRUE(store.shapeOrder().isEmpty());
+    EXPECT_EQ(store.weightUnit(), WeightUnit::kg);
+    EXPECT_FALSE(store.showWeightPerLength());
+    EXPECT_EQ(store.numberFormat().weightUnit, WeightUnit::kg);
+    EXPECT_FALSE(store.numberFormat().weightPerLength);
     EXPECT_FALSE(QFile::exists(path)) << "loading writes nothing";
 }
 
@@ -76,6 +80,11 @@ TEST_F(SettingsStoreTest, StoredValuesAreRepairedOnLoad)
         {"decimals", QStringLiteral("2x"), [](auto& s) { return s.decimals() == 3; }},
         {"shapeOrder", QStringLiteral("rebar"), [](auto& s) { return s.shapeOrder() == QStringList{"rebar"}; }},
         {"shapeOrder", QStringList{"rebar", "sheet"}, [](auto& s) { return s.shapeOrder() == QStringList({"rebar", "sheet"}); }},
+        {"weightUnit", QStringLiteral("lb"), [](auto& s) { return s.weightUnit() == WeightUnit::lb; }},
+        {"weightUnit", QStringLiteral("LB"), [](auto& s) { return s.weightUnit() == WeightUnit::kg; }},
+        {"weightUnit", QStringLiteral("ton"), [](auto& s) { return s.weightUnit() == WeightUnit::kg; }},
+        {"showWeightPerLength", true, [](auto& s) { return s.showWeightPerLength(); }},
+        {"showWeightPerLength", QStringLiteral("maybe"), [](auto& s) { return !s.showWeightPerLength(); }},
     };
     for (const Case& c : cases) {
         QFile::remove(path);
@@ -97,8 +106,11 @@ TEST_F(SettingsStoreTest, SettersNormaliseWriteThroughAndSurviveARestart)
     store.setDefaultUnit(Unit::ft);
     store.setHomeIsGrid(true);
     store.setShapeOrder({QStringLiteral("tBar"), QStringLiteral("beam")});
+    store.setWeightUnitName(QStringLiteral("lb"));
+    store.setShowWeightPerLength(true);
 
     EXPECT_EQ(readRaw("themeMode").toString(), "dark");
+    EXPECT_EQ(readRaw("weightUnit").toString(), "lb");
     EXPECT_EQ(readRaw("currency").toString(), "EUR");
     EXPECT_EQ(readRaw("decimals").toInt(), 4);
     EXPECT_EQ(readRaw("defaultUnit").toString(), "ft");
@@ -112,6 +124,10 @@ TEST_F(SettingsStoreTest, SettersNormaliseWriteThroughAndSurviveARestart)
     EXPECT_EQ(restarted.defaultUnit(), Unit::ft);
     EXPECT_TRUE(restarted.homeIsGrid());
     EXPECT_EQ(restarted.shapeOrder(), QStringList({"tBar", "beam"}));
+    EXPECT_EQ(restarted.weightUnit(), WeightUnit::lb);
+    EXPECT_TRUE(restarted.showWeightPerLength());
+    EXPECT_EQ(restarted.numberFormat().weightUnit, WeightUnit::lb);
+    EXPECT_TRUE(restarted.numberFormat().weightPerLength);
 
     store.setCurrency(QStringLiteral("   "));
     EXPECT_EQ(store.currency(), "SAR");

@@ -125,3 +125,63 @@ TEST(ShareSummary, EndsWithTheLastRowAndTrimsTrailingBlanks)
               "Pieces: 12\n\nWeight / pc: 2.0 kg\nTotal weight: 24.0 kg\nPrice / pc: 3.0 USD  \n"
               "Total price: 36.0 USD");
 }
+
+// In pounds every weight row changes unit (ounces below 1 lb, short tons from 2,000 lb); lengths,
+// areas and prices do not. The weight per length row shows only when asked for, and only with a length.
+TEST(ResultRows, PoundsAndWeightPerLength)
+{
+    const NumberFormat lb{3, "USD", WeightUnit::lb};
+    CalcResult r = weights(22.4, 22.4 * 188);  // IPE 200 (EN 10365): 22.4 kg/m, 188 pieces of 1 m
+    r.lengthMm = 1000;
+    r.areaMm2 = 2848;
+    r.pieces = 188;
+    r.pricePerPiece = 20;
+    r.totalPrice = 3760;
+    EXPECT_EQ(resultRows(r, lb), (std::vector<ResultRow>{
+                                     {"Weight / pc", "49.384 lb"},
+                                     {"Total weight", "9284.107 lb  (4.642 short tons)"},
+                                     {"Length / pc", "1000.0 mm  (1.000 m)"},
+                                     {"Area", "28.480 cm\u00B2"},
+                                     {"Price / pc", "20.000 USD"},
+                                     {"Total price", "3760.000 USD"},
+                                 }));
+
+    struct Case { double kg; const char* text; };
+    const Case totals[] = {
+        {0.2466150233, "0.544 lb  (8.7 oz)"},  // 8.699 oz
+        {0.45359237, "1.000 lb"},
+        {907.18, "1999.990 lb"},
+        {907.18474, "2000.000 lb  (1.000 short tons)"},
+    };
+    for (const Case& c : totals)
+        EXPECT_EQ(rowValue(resultRows(weights(c.kg, c.kg), lb), "Total weight"), c.text) << c.kg;
+
+    // Weight / m after the area, in kg/m, or Weight / ft in lb/ft; never for a sheet.
+    const auto perLength = [&r](NumberFormat f) {
+        f.weightPerLength = true;
+        return resultRows(r, f);
+    };
+    EXPECT_EQ(perLength({3, "SAR"})[4], (ResultRow{"Weight / m", "22.400 kg/m"}));
+    EXPECT_EQ(perLength({3, "SAR", WeightUnit::lb})[4], (ResultRow{"Weight / ft", "15.052 lb/ft"}));
+    r.lengthMm = 6000;
+    r.kgPerPiece = 6 * 46.133082250656168;  // 6 m of W8×31: 31 lb/ft nominal
+    EXPECT_EQ(perLength({2, "SAR", WeightUnit::lb})[4], (ResultRow{"Weight / ft", "31.00 lb/ft"}));
+    EXPECT_EQ(perLength({2, "SAR", WeightUnit::lb})[0], (ResultRow{"Weight / pc", "610.24 lb"})) << "6 m is 19.685 ft";
+    EXPECT_EQ(resultRows(r, lb).size(), 6u) << "off unless asked for";
+    NumberFormat sheet{3, "SAR", WeightUnit::kg, true};
+    EXPECT_EQ(resultRows(weights(47.1, 94.2), sheet).size(), 2u);
+}
+
+TEST(ShareSummary, InPoundsWithWeightPerFoot)
+{
+    CalcResult r = weights(23.55, 23.55);
+    r.lengthMm = 6000;
+    r.areaMm2 = 500;
+    const std::string text = shareSummary("50 x 10 mm", "Steel", r, {3, "SAR", WeightUnit::lb, true}, "Flat Bar");
+    EXPECT_EQ(text.substr(text.find("Weight / pc")),
+              "Weight / pc: 51.919 lb\n"
+              "Total weight: 51.919 lb\n"
+              "Length / pc: 6000.0 mm  (6.000 m)\n"
+              "Area: 5.000 cm\u00B2\n"
+              "Weight / ft: 2.637 lb/ft");
+}
