@@ -22,6 +22,7 @@
 #include "services/history_store.h"
 #include "services/job_list_store.h"
 #include "services/material_store.h"
+#include "services/settings_store.h"
 #include "support/quick_items.h"
 
 using namespace velmora;
@@ -620,4 +621,49 @@ TEST_F(CalculatorUiTest, AnExportAsksBeforeItReplacesAFile)
 
     choose(dir.filePath(QStringLiteral("fresh.csv")));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("fresh.csv")))) << "a new name needs no question";
+}
+
+// In pounds the weight row asks for lb, the price row reads "Lb Price" (also to a screen reader),
+// and the result card lists the weight per foot; a change of the setting reaches an open screen.
+TEST_F(CalculatorUiTest, InPoundsTheRowsAskForPoundsAndTheCardShowsWeightPerFoot)
+{
+    SettingsStore::instance().setWeightUnitName(QStringLiteral("lb"));
+    SettingsStore::instance().setShowWeightPerLength(true);
+    openCalculator(QStringLiteral("flatBar"));
+    EXPECT_EQ(find("priceRow")->property("label").toString(), "Lb Price");
+    EXPECT_EQ(field("priceRow")->property("accessibleName").toString(), "Lb Price");
+    state()->pickMode(true);
+    EXPECT_EQ(find("weightRow")->property("suffix").toString(), "lb");
+
+    typeInto("dimRow_W", "50");
+    typeInto("dimRow_T", "10");
+    typeInto("weightRow", "100");
+    key(Qt::Key_Enter);
+    QQuickItem* card = find("resultsCard");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(card); }, 2000));
+    // A row as a screen reader gets it: the value, described by its label.
+    const auto shownRow = [&](const QString& label) {
+        std::function<QString(QQuickItem*)> walk = [&](QQuickItem* item) -> QString {
+            for (QQuickItem* child : item->childItems()) {
+                QAccessibleInterface* a = child->isVisible() ? QAccessible::queryAccessibleInterface(child) : nullptr;
+                if (a && a->role() == QAccessible::StaticText && a->text(QAccessible::Description) == label)
+                    return a->text(QAccessible::Name);
+                if (const QString found = walk(child); !found.isEmpty())
+                    return found;
+            }
+            return {};
+        };
+        const QString found = walk(card);
+        return found.isEmpty() ? QStringLiteral("(none)") : found;
+    };
+    EXPECT_EQ(shownRow(QStringLiteral("Total weight")), "100.000 lb");
+    // 50 × 10 mm of steel is 3.925 kg/m, 2.637 lb/ft, whatever the weight asked.
+    EXPECT_EQ(shownRow(QStringLiteral("Weight / ft")), "2.637 lb/ft");
+
+    SettingsStore::instance().setWeightUnitName(QStringLiteral("kg"));
+    EXPECT_EQ(find("weightRow")->property("suffix").toString(), "kg");
+    EXPECT_EQ(find("priceRow")->property("label").toString(), "Kg Price");
+    EXPECT_EQ(fieldText("weightRow"), "45.3592");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownRow(QStringLiteral("Weight / m")) == "3.925 kg/m"; }, 2000))
+        << shownRow(QStringLiteral("Weight / m")).toStdString();
 }

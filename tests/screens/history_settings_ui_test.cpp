@@ -237,6 +237,14 @@ TEST_F(ScreensUiTest, SettingsChangeTheStoresAtOnce)
     EXPECT_EQ(SettingsStore::instance().decimals(), 2);
     QMetaObject::invokeMethod(find("defaultUnitBox"), "activated", Q_ARG(int, 3));
     EXPECT_EQ(SettingsStore::instance().defaultUnit(), Unit::inch);
+    QMetaObject::invokeMethod(find("weightUnitBox"), "activated", Q_ARG(int, 1));
+    EXPECT_EQ(SettingsStore::instance().weightUnit(), WeightUnit::lb);
+    EXPECT_EQ(QSettings(prefs, QSettings::IniFormat).value("weightUnit").toString(), "lb");
+    auto* perLength = find("weightPerLengthSwitch");
+    EXPECT_FALSE(perLength->property("checked").toBool()) << "off by default";
+    click(perLength);
+    EXPECT_TRUE(SettingsStore::instance().showWeightPerLength());
+    EXPECT_TRUE(QSettings(prefs, QSettings::IniFormat).value("showWeightPerLength").toBool());
 
     // Deleting the last material shows the one-line text instead.
     ASSERT_NE(find("deleteMaterial_Bronze"), nullptr);

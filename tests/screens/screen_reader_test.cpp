@@ -362,7 +362,7 @@ TEST_F(ScreenReaderTest, TheFocusIsScrolledWhollyIntoView)
     const std::vector<Case> cases{
         {{480, 500}, "calculator", {"shareButton", "calculateButton", "saveButton", "materialList"}},
         {{340, 420}, "calculator", {"saveButton", "piecesRow"}},
-        {{340, 420}, "settings", {"defaultUnitBox", "checkUpdatesRow", "aboutRow", "theme_system"}},
+        {{340, 420}, "settings", {"defaultUnitBox", "weightPerLengthSwitch", "checkUpdatesRow", "aboutRow", "theme_system"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()));
