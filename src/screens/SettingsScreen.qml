@@ -152,18 +152,16 @@ Page {
                     }
                 }
                 SettingsRow {
+                    id: perLengthRow
                     text: "Show weight per length"
                     subtitle: SettingsStore.weightUnit === "lb" ? "\u201CWeight / ft\u201D in results and exports"
                                                                 : "\u201CWeight / m\u201D in results and exports"
-                    Switch {
-                        id: perLengthSwitch
+                    ToggleSwitch {
                         objectName: "weightPerLengthSwitch"
                         checked: SettingsStore.showWeightPerLength
                         onToggled: SettingsStore.setShowWeightPerLength(checked)
-                        Material.accent: AppState.focusOutline
                         Accessible.name: "Show weight per length"
-                        HoverHandler { cursorShape: Qt.PointingHandCursor }
-                        FocusRing { target: perLengthSwitch; inset: 4 }
+                        Accessible.description: perLengthRow.subtitle
                     }
                 }
                 Divider {}

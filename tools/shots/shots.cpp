@@ -147,8 +147,15 @@ int main(int argc, char* argv[])
     if (args.size() > 6) {
         // "history", "settings", "update:<short|long|none>", "progress:<0..1>", "snack:<text>", "focus:<objectName>", "hover:<objectName>", "down:<n>", "drag:<shapeId>",
         // "switch:<theme>",
-        // "calc:<shapeId>:<scenario>", or a shape id.
-        const QString what = args[6];
+        // "calc:<shapeId>:<scenario>", or a shape id; in front, "lb+" and "perlength+" set those settings.
+        QStringList parts = args[6].split(QLatin1Char('+'));
+        const QString what = parts.takeLast();
+        for (const QString& setting : parts) {
+            if (setting == QLatin1String("lb"))
+                velmora::SettingsStore::instance().setWeightUnitName(QStringLiteral("lb"));
+            else if (setting == QLatin1String("perlength"))
+                velmora::SettingsStore::instance().setShowWeightPerLength(true);
+        }
         QTimer::singleShot(300, [&, what] {
             QQuickItem* home = findItem(window->contentItem(), QStringLiteral("homeScreen"));
             if (!home)
