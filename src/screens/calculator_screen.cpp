@@ -298,8 +298,13 @@ NumberFormat CalculatorScreenState::resultFormat() const
 
 void CalculatorScreenState::followWeightUnit()
 {
+    // Only a change of the setting itself: a saved calculation typed in the other unit keeps it
+    // while the decimals or the currency change.
     const WeightUnit to = m_settings.weightUnit();
-    if (!m_shape || to == m_weightUnit)
+    if (!m_shape || to == m_settingUnit)
+        return;
+    m_settingUnit = to;
+    if (to == m_weightUnit)
         return;
     const WeightUnit from = m_weightUnit;
     // Same amount, new unit: 100 kg becomes 220.4623 lb, and going back gives the 100 typed.
@@ -462,6 +467,7 @@ void CalculatorScreenState::initInputs()
     m_piecesInput.setTextSilently(QStringLiteral("1"));
     m_lengthUnit = m_shape->hasLength ? Unit::m : m_settings.defaultUnit();
     m_weightUnit = m_settings.weightUnit();
+    m_settingUnit = m_weightUnit;
     m_weightTyped.reset();
     m_priceTyped.reset();
     m_materialName = qs(m_materials.all().front().name);

@@ -253,6 +253,7 @@ private:
     // The weight and price rows' unit: the setting's when the screen opened (a saved calculation's
     // own when it was typed in another), and the setting's again when the setting changes.
     WeightUnit m_weightUnit = WeightUnit::kg;
+    WeightUnit m_settingUnit = WeightUnit::kg;  // the setting as last seen: only its change is followed
     // What a row held before the unit changed it, so that changing back gives the typed text again
     // and not a twice-rounded one.
     struct Typed {

@@ -710,6 +710,11 @@ TEST_F(CalculatorStateTest, AnEntrySavedInPoundsReopensAsTyped)
     EXPECT_EQ(rowValue(*s, "Total weight"), "100.000 lb");
     EXPECT_EQ(s->buildEntry()->weightKg, 45.359237) << "saved again unchanged";
     EXPECT_EQ(s->buildEntry()->kgPrice, 0.5 / 0.45359237);
+    settings.setDecimals(2);
+    EXPECT_EQ(s->weightUnitText(), "lb") << "another setting's change keeps the unit it was typed in";
+    EXPECT_EQ(s->weightInput()->text(), "100");
+    EXPECT_EQ(rowValue(*s, "Total weight"), "100.00 lb");
+    settings.setDecimals(3);
 
     settings.setWeightUnitName(QStringLiteral("lb"));
     HistoryEntry old = savedFlatBar();
