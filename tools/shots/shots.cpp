@@ -304,7 +304,7 @@ int main(int argc, char* argv[])
     }
     if (args.size() > 7) {
         // Then, once the screen is up, a list of steps separated by ",": "focus:<objectName>" (as by
-        // Tab, also inside dialogs), "key:<Tab|Down|Up|Return|Space|Escape|End|Home|PageDown|letters>".
+        // Tab, also inside dialogs), "hover:<objectName>", "key:<Tab|Down|Up|Return|Space|Escape|End|Home|PageDown|letters>".
         QTimer::singleShot(1300, [&] {
             QQuickItem* root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
             window->requestActivate();
@@ -313,6 +313,9 @@ int main(int argc, char* argv[])
                     velmora::VelmoraAppState::instance().setKeyboardNavigation(true);
                     if (QQuickItem* item = findItem(root, step.mid(6)))
                         item->forceActiveFocus(Qt::TabFocusReason);
+                } else if (step.startsWith(QLatin1String("hover:"))) {
+                    if (QQuickItem* item = findItem(root, step.mid(6)))
+                        QTest::mouseMove(window, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
                 } else if (step.startsWith(QLatin1String("key:"))) {
                     static const QHash<QString, Qt::Key> keys{
                         {QStringLiteral("Tab"), Qt::Key_Tab}, {QStringLiteral("Down"), Qt::Key_Down}, {QStringLiteral("Up"), Qt::Key_Up},
