@@ -681,7 +681,7 @@ TEST_F(CalculatorStateTest, ByWeightInPoundsReachesTheEngineInKilograms)
 
     s->save();
     ASSERT_EQ(history.entries().size(), 1u);
-    const HistoryEntry& saved = history.entries().front();
+    const HistoryEntry saved = history.entries().front();
     EXPECT_EQ(saved.weightKg, 45.359237);
     EXPECT_EQ(saved.kgPrice, 0.5 / 0.45359237);
     EXPECT_EQ(saved.weightUnit, "lb");

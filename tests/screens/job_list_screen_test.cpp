@@ -170,7 +170,7 @@ TEST_F(JobListScreenTest, InPoundsTheLinesTotalsAndExportsAreInPounds)
     for (int i = 0; i < 12; ++i)
         store.addLine(beam(i));
     JobListScreenState screen(store, settings);
-    const HistoryEntry& first = store.list().lines.front();
+    const HistoryEntry first = store.list().lines.front();
     EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::WeightRole).toString(),
               QString::fromStdString(fixedText(first.result.totalKg / 0.45359237, 3)) + QStringLiteral("\u00A0lb"));
     const QString totals = screen.totalsText();
