@@ -55,6 +55,11 @@ std::string_view weightPerLengthLabel(WeightUnit unit)
     return unit == WeightUnit::lb ? "Weight / ft" : "Weight / m";
 }
 
+std::string weightPerLengthText(double kgPerM, int decimals, WeightUnit unit)
+{
+    return fixedText(weightPerLengthIn(kgPerM, unit), decimals) + " " + std::string(weightPerLengthUnit(unit));
+}
+
 std::string weightWithLargeUnit(double kg, int decimals, WeightUnit unit, const std::string& space)
 {
     const double w = weightIn(kg, unit);

@@ -30,6 +30,9 @@ std::string_view weightUnitCaption(WeightUnit unit);
 std::string_view weightPerLengthUnit(WeightUnit unit);
 std::string_view weightPerLengthLabel(WeightUnit unit);
 
+// "22.357 kg/m" or "15.023 lb/ft" from kg per metre.
+std::string weightPerLengthText(double kgPerM, int decimals, WeightUnit unit);
+
 // "1234.500 kg  (1.235 t)" from 1,000 kg; "4210.500 lb  (2.105 short tons)" from 2,000 lb. `space`
 // goes between each number and its unit.
 std::string weightWithLargeUnit(double kg, int decimals, WeightUnit unit, const std::string& space);

@@ -50,7 +50,7 @@ QStringList lineCells(const HistoryEntry& line, std::size_t number, int decimals
     const QString item = qs(history::titleLine(line)) + (line.section.empty() ? QString() : QStringLiteral("\n") + qs(line.section));
     QString weight = qs(fixedText(weightIn(line.result.totalKg, unit), decimals) + " " + std::string(weightUnitName(unit)));
     if (const auto perMetre = kgPerMetre(line.result); perMetre && (weightPerLength || !line.section.empty()))
-        weight += QLatin1Char('\n') + qs(fixedText(weightPerLengthIn(*perMetre, unit), decimals) + " " + std::string(weightPerLengthUnit(unit)));
+        weight += QLatin1Char('\n') + qs(weightPerLengthText(*perMetre, decimals, unit));
     return {QString::number(number), item, qs(line.dimsSummary()), amount, weight,
             line.result.totalPrice > 0 ? qs(fixedText(line.result.totalPrice, decimals)) + QLatin1Char(' ') + qs(line.currency)
                                        : QString()};

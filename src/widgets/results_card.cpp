@@ -53,8 +53,7 @@ std::vector<ResultRow> resultRows(const CalcResult& result, const NumberFormat& 
         rows.push_back({"Area", settings.fmt(*result.areaMm2 / 100) + " cm\u00B2"});
     if (const auto perMetre = kgPerMetre(result); settings.weightPerLength && perMetre) {
         rows.push_back({std::string(weightPerLengthLabel(settings.weightUnit)),
-                        settings.fmt(weightPerLengthIn(*perMetre, settings.weightUnit)) + " "
-                            + std::string(weightPerLengthUnit(settings.weightUnit))});
+                        weightPerLengthText(*perMetre, settings.decimals, settings.weightUnit)});
     }
     if (result.totalPrice > 0) {
         rows.push_back({"Price / pc", settings.fmt(result.pricePerPiece) + " " + settings.currency});
