@@ -218,10 +218,13 @@ Page {
                         width: inputs.width
                         captionWidth: screen.captionWidth
                         current: calc.sectionName
-                        // Listed only while the list is open: opening the screen builds no entries.
-                        choices: sectionPicker.popupOpen ? calc.sectionChoices : []
+                        // Listed once the list was first opened: opening the screen builds no entries.
+                        choices: sectionPicker.listMade ? calc.sectionChoices : []
+                        highlight: calc.sectionHighlight
+                        noMatch: calc.sectionNoMatch
                         onTyped: (text) => calc.filterSections(text)
-                        onChosen: (designation) => calc.chooseSection(designation)
+                        onHighlightRequested: (index) => calc.highlightSection(index)
+                        onPickRequested: calc.pickSection()
                     }
                     // The size's other dimensions (radii, a channel's flange), read-only.
                     Label {

@@ -1,5 +1,6 @@
 #include "screens/calculator_screen.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QHash>
@@ -388,19 +389,97 @@ QString CalculatorScreenState::sectionExtras() const
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
+const std::vector<const SectionSize*>& CalculatorScreenState::sectionMatches() const
+{
+    if (m_sectionMatches)
+        return *m_sectionMatches;
+    m_sectionMatches.emplace();
+    if (!m_shape)
+        return *m_sectionMatches;
+    // Every match: pipe and CHS together are over 500 sizes, and the list only makes rows it shows.
+    std::vector<const SectionSize*> found =
+        builtInSections().filter(m_shape->type, utf8(m_sectionFilter), std::numeric_limits<std::size_t>::max());
+    // Gauges by metal, the chosen material's first: a gauge's thickness belongs to its metal.
+    const std::string chosen = utf8(m_materialName);
+    std::vector<std::string> groups;
+    const auto order = [&](const SectionSize* size) -> std::size_t {
+        const std::string metal = sectionMaterial(*size);
+        if (metal.empty() || metal == chosen)
+            return 0;
+        const std::string group = sectionGroup(*size);
+        const auto it = std::find(groups.begin(), groups.end(), group);
+        if (it != groups.end())
+            return 1 + std::size_t(it - groups.begin());
+        groups.push_back(group);
+        return groups.size();
+    };
+    std::vector<std::pair<std::size_t, const SectionSize*>> keyed;
+    keyed.reserve(found.size());
+    for (const SectionSize* size : found)
+        keyed.emplace_back(order(size), size);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, size] : keyed)
+        m_sectionMatches->push_back(size);
+    return *m_sectionMatches;
+}
+
 QVariantList CalculatorScreenState::sectionChoices() const
 {
-    QVariantList choices{QVariantMap{{QStringLiteral("text"), QStringLiteral("Custom")}, {QStringLiteral("group"), QString()}}};
+    QVariantList choices;
     if (!m_shape)
         return choices;
-    // Every match: pipe and CHS together are over 500 sizes, and the list only makes rows it shows.
-    for (const SectionSize* size :
-         builtInSections().filter(m_shape->type, utf8(m_sectionFilter), std::numeric_limits<std::size_t>::max())) {
-        const SectionFamily* family = sectionFamily(size->family);
+    // "Custom" heads the whole list; while a filter is typed only sizes are listed.
+    if (sectionListsCustom()) {
+        choices.append(QVariantMap{{QStringLiteral("text"), QStringLiteral("Custom")},
+                                   {QStringLiteral("group"), QString()},
+                                   {QStringLiteral("header"), QString()}});
+    }
+    QString previous;
+    for (const SectionSize* size : sectionMatches()) {
+        const QString group = qs(sectionGroup(*size));
         choices.append(QVariantMap{{QStringLiteral("text"), qs(size->designation)},
-                                   {QStringLiteral("group"), family ? qs(family->group) : QString()}});
+                                   {QStringLiteral("group"), group},
+                                   {QStringLiteral("header"), group != previous ? group : QString()}});
+        previous = group;
     }
     return choices;
+}
+
+int CalculatorScreenState::sectionHighlight() const
+{
+    return m_sectionHighlight;
+}
+
+QString CalculatorScreenState::sectionNoMatch() const
+{
+    if (sectionListsCustom() || !m_shape || !sectionMatches().empty())
+        return {};
+    return QStringLiteral("No size matches \u201C%1\u201D").arg(m_sectionFilter.trimmed());
+}
+
+void CalculatorScreenState::setSectionHighlight(int index)
+{
+    if (index == m_sectionHighlight)
+        return;
+    m_sectionHighlight = index;
+    emit sectionHighlightChanged();
+}
+
+// The best match while a filter is typed, else the chosen size (or "Custom").
+void CalculatorScreenState::resetSectionHighlight()
+{
+    if (!sectionListsCustom()) {
+        setSectionHighlight(sectionMatches().empty() ? -1 : 0);
+        return;
+    }
+    int index = 0;
+    if (m_section) {
+        const auto& all = sectionMatches();
+        const auto it = std::find(all.begin(), all.end(), m_section);
+        if (it != all.end())
+            index = 1 + int(it - all.begin());
+    }
+    setSectionHighlight(index);
 }
 
 void CalculatorScreenState::filterSections(const QString& typed)
@@ -408,7 +487,32 @@ void CalculatorScreenState::filterSections(const QString& typed)
     if (typed == m_sectionFilter)
         return;
     m_sectionFilter = typed;
+    m_sectionMatches.reset();
     emit sectionChoicesChanged();
+    resetSectionHighlight();
+}
+
+void CalculatorScreenState::highlightSection(int index)
+{
+    const int count = int(sectionMatches().size()) + (sectionListsCustom() ? 1 : 0);
+    if (count == 0)
+        return;
+    setSectionHighlight(std::clamp(index, 0, count - 1));
+}
+
+bool CalculatorScreenState::pickSection()
+{
+    if (!m_shape)
+        return false;
+    const bool custom = sectionListsCustom();
+    const int index = m_sectionHighlight - (custom ? 1 : 0);
+    const auto& matches = sectionMatches();
+    if (m_sectionHighlight < 0 || index >= int(matches.size()))
+        return false;  // nothing matches what was typed: nothing changes
+    const QString designation = index < 0 ? QStringLiteral("Custom") : qs(matches[std::size_t(index)]->designation);
+    filterSections({});
+    chooseSection(designation);
+    return true;
 }
 
 void CalculatorScreenState::chooseSection(const QString& designation)
@@ -419,6 +523,7 @@ void CalculatorScreenState::chooseSection(const QString& designation)
     const SectionFamily* family = size ? sectionFamily(size->family) : nullptr;
     if (!family || family->shape != m_shape->type) {
         leaveSection();  // "Custom": the rows keep what they hold
+        resetSectionHighlight();
         return;
     }
     for (const auto& [key, value] : SectionCatalogue::shapeDims(*size)) {
@@ -428,7 +533,21 @@ void CalculatorScreenState::chooseSection(const QString& designation)
         }
     }
     m_section = size;
+    // A gauge is a thickness of one metal: that metal is what it weighs.
+    const QString metal = qs(sectionMaterial(*size));
+    if (!metal.isEmpty() && metal != m_materialName) {
+        if (!m_materials.byName(metal)) {
+            for (const MetalMaterial& m : builtInMaterials()) {
+                if (qs(m.name) == metal)
+                    m_kept = m;
+            }
+        }
+        setMaterialName(metal);
+        snack(qs(size->designation) + QStringLiteral(" is a gauge of ") + metal.toLower()
+              + QStringLiteral(" \u2014 the material is now ") + metal + QLatin1Char('.'));
+    }
     emit sectionChanged();
+    resetSectionHighlight();
     invalidate();
 }
 
@@ -477,6 +596,7 @@ void CalculatorScreenState::initInputs()
     m_kept.reset();
     m_section = nullptr;
     m_sectionFilter.clear();
+    m_sectionMatches.reset();
     applyPrefill();
     m_lastChosen = material();
 
@@ -490,6 +610,7 @@ void CalculatorScreenState::initInputs()
     emit outcomeChanged();
     emit sectionChanged();
     emit sectionChoicesChanged();
+    resetSectionHighlight();
     emit weightUnitChanged();
 }
 
@@ -528,7 +649,9 @@ void CalculatorScreenState::applyPrefill()
     if (!e.section.empty()) {
         const SectionSize* size = builtInSections().find(e.section);
         const SectionFamily* family = size ? sectionFamily(size->family) : nullptr;
-        if (family && family->shape == m_shape->type)
+        // A gauge saved with another metal (as an older version allowed) opens as its thickness.
+        const std::string metal = size ? sectionMaterial(*size) : std::string();
+        if (family && family->shape == m_shape->type && (metal.empty() || metal == e.materialName))
             m_section = size;
     }
 }
@@ -603,6 +726,15 @@ void CalculatorScreenState::setMaterialName(const QString& name)
 void CalculatorScreenState::pickMaterial(const QString& name)
 {
     setMaterialName(m_kept && name == keptLabel() ? qs(m_kept->name) : name);
+    // Another metal's gauge is not this metal's: the thickness stays, the size becomes "Custom".
+    if (m_section && !sectionMaterial(*m_section).empty() && qs(sectionMaterial(*m_section)) != m_materialName) {
+        snack(qs(m_section->designation) + QStringLiteral(" is a gauge of ") + qs(sectionMaterial(*m_section)).toLower()
+              + QStringLiteral(" \u2014 the size is now Custom, with its thickness."));
+        leaveSection();
+    }
+    m_sectionMatches.reset();  // gauges list the chosen material's first
+    emit sectionChoicesChanged();
+    resetSectionHighlight();
     invalidate();
 }
 

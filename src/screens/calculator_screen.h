@@ -99,6 +99,10 @@ class CalculatorScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString sectionName READ sectionName NOTIFY sectionChanged)
     Q_PROPERTY(QString sectionExtras READ sectionExtras NOTIFY sectionChanged)
     Q_PROPERTY(QVariantList sectionChoices READ sectionChoices NOTIFY sectionChoicesChanged)
+    // The entry Enter picks: while a filter is typed its best match, never "Custom"; -1 when nothing
+    // matches, and then `sectionNoMatch` says so ("No size matches "upn 120"").
+    Q_PROPERTY(int sectionHighlight READ sectionHighlight NOTIFY sectionHighlightChanged)
+    Q_PROPERTY(QString sectionNoMatch READ sectionNoMatch NOTIFY sectionChoicesChanged)
     // The job list line this calculator was opened from (0: none); "Add to list" then updates it.
     Q_PROPERTY(double jobLineId READ jobLineIdValue WRITE setJobLineIdValue NOTIFY jobLineChanged)
     Q_PROPERTY(QString addToListText READ addToListText NOTIFY jobLineChanged)
@@ -155,6 +159,8 @@ public:
     QString sectionName() const;
     QString sectionExtras() const;
     QVariantList sectionChoices() const;
+    int sectionHighlight() const;
+    QString sectionNoMatch() const;
     const SectionSize* section() const { return m_section; }
     qint64 jobLineId() const { return m_jobLineId; }
     void setJobLineId(qint64 id);
@@ -165,7 +171,12 @@ public:
     QString jobLineCaption() const;
 
     // The user's actions.
+    // What is typed narrows and ranks the list at once, and moves the highlight to the best match:
+    // keys typed ahead act on the list as everything typed before them left it.
     Q_INVOKABLE void filterSections(const QString& typed);
+    Q_INVOKABLE void highlightSection(int index);
+    // Picks the highlighted entry; false, changing nothing, when nothing matches what was typed.
+    Q_INVOKABLE bool pickSection();
     // A size by its designation fills the dimension rows with its values in mm; "Custom" keeps what
     // they hold. Editing a dimension or its unit goes back to "Custom".
     Q_INVOKABLE void chooseSection(const QString& designation);
@@ -203,6 +214,7 @@ signals:
     void resultRowsChanged();
     void sectionChanged();
     void sectionChoicesChanged();
+    void sectionHighlightChanged();
     void jobLineChanged();
     void weightUnitChanged();
     // The share facility should offer this text (Linux: the share button's menu).
@@ -265,6 +277,13 @@ private:
     std::optional<Typed> m_priceTyped;
     const SectionSize* m_section = nullptr;  // in the built-in catalogue, which lives as long as the program
     QString m_sectionFilter;
+    // The listed sizes for the filter, made when first asked for: a calculator opens without them.
+    mutable std::optional<std::vector<const SectionSize*>> m_sectionMatches;
+    const std::vector<const SectionSize*>& sectionMatches() const;
+    bool sectionListsCustom() const { return m_sectionFilter.trimmed().isEmpty(); }
+    int m_sectionHighlight = 0;
+    void setSectionHighlight(int index);
+    void resetSectionHighlight();
     void leaveSection();
     bool sectionFills(const QString& key) const;
     std::optional<CalcResult> m_result;

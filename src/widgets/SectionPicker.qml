@@ -2,56 +2,55 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// Picks a standard size. Typing narrows the list ("hea 2", "8x31"); Down goes into the list, where
-// a screen reader follows the entry under the cursor, Enter or a click picks it, Escape closes
-// without a change; typing in the list goes on typing in the field. "Custom" keeps the typed
-// dimensions. Its name for screen readers is its caption; the chosen size is its value.
+// Picks a standard size. Typing narrows and ranks the list at once ("hea 2", "8x31") and highlights
+// its best match, so Enter right after typing picks what was typed, however fast; Down goes into the
+// list, where a screen reader follows the entry under the cursor, Enter or a click picks it, Escape
+// closes without a change; typing in the list goes on typing in the field. The owner keeps the list
+// and its highlight: `choices`, `highlight` (-1: nothing matches, `noMatch` says so); the picker asks
+// for changes with `typed`, `highlightRequested` and `pickRequested`. Its name for screen readers is
+// its caption; the chosen size is its value.
 Item {
     id: picker
     property string caption: "Standard size"
     property string current: "Custom"
     property var choices: []
+    property int highlight: 0
+    property string noMatch: ""
     property real captionWidth: 118
     signal typed(string text)
-    signal chosen(string designation)
-    // The entry the list starts on: the first size while the user narrows it, else the chosen one.
-    property bool narrowing: false
-    function startIndex() {
-        if (picker.narrowing)
-            return picker.choices.length > 1 ? 1 : 0
-        for (let i = 0; i < picker.choices.length; ++i) {
-            if (picker.choices[i].text === picker.current)
-                return i
-        }
-        return 0
-    }
-    onChoicesChanged: {
-        if (picker.listView)
-            picker.listView.currentIndex = picker.startIndex()
-    }
+    signal highlightRequested(int index)
+    signal pickRequested()
 
     implicitHeight: 54
     implicitWidth: 300
 
     // The list is made the first time it opens: a calculator opens without it.
     readonly property var popup: popupLoader.item
-    readonly property bool popupOpen: popup !== null && popup.opened
+    readonly property bool popupOpen: popup !== null && popup.visible
+    readonly property bool listMade: popupLoader.active
     readonly property var listView: popup !== null ? popup.listView : null
     function open() {
         popupLoader.active = true
-        if (!picker.popup.opened)
+        if (!picker.popup.visible)
             picker.popup.open()
     }
-    function pick(index) {
-        // Read before closing: the owner may list entries only while the list is open.
-        const designation = index >= 0 && index < picker.choices.length ? picker.choices[index].text : ""
+    // Picks the highlighted entry; with nothing matching, nothing changes and the list says so.
+    function pick() {
+        if (picker.highlight < 0) {
+            picker.open()
+            return
+        }
         if (picker.popup)
             picker.popup.close()
-        if (designation.length > 0) {
-            field.text = designation
-            picker.chosen(designation)
-        }
+        picker.pickRequested()
+        field.text = picker.current
         field.forceActiveFocus()
+    }
+    function giveUp() {
+        if (picker.popup)
+            picker.popup.close()
+        field.text = picker.current
+        picker.typed("")
     }
     // What the field shows follows the chosen size, whenever the user is not typing in it.
     onCurrentChanged: field.text = picker.current
@@ -93,32 +92,46 @@ Item {
         readonly property bool accessibleComboBox: true
 
         onTextEdited: {
-            picker.narrowing = text.length > 0
+            field.selectOnRelease = false
             picker.typed(text)
             picker.open()
         }
-        // The whole text is selected on entry, so typing replaces "Custom" or the size.
+        // Clicking or tabbing in selects the whole text, so typing replaces "Custom" or the size.
+        property bool selectOnRelease: false
         onActiveFocusChanged: {
-            if (activeFocus)
+            if (activeFocus) {
                 selectAll()
-            else if (!picker.popupOpen && text !== picker.current)
-                text = picker.current
+                field.selectOnRelease = true
+            } else {
+                field.selectOnRelease = false
+                if (!picker.popupOpen && text !== picker.current)
+                    text = picker.current
+            }
+        }
+        onReleased: {
+            if (field.selectOnRelease && selectedText.length === 0)
+                selectAll()
+            field.selectOnRelease = false
         }
         Keys.onDownPressed: {
+            field.selectOnRelease = false
             picker.open()
-            picker.listView.forceActiveFocus()
+            if (picker.highlight >= 0)
+                picker.listView.forceActiveFocus()
         }
-        Keys.onReturnPressed: picker.pick(picker.popupOpen ? picker.listView.currentIndex : -1)
-        Keys.onEnterPressed: picker.pick(picker.popupOpen ? picker.listView.currentIndex : -1)
+        // Enter picks what the list highlights for the text typed so far, open or still opening.
+        Keys.onReturnPressed: (event) => field.enter(event)
+        Keys.onEnterPressed: (event) => field.enter(event)
+        function enter(event) {
+            if (picker.popupOpen || text !== picker.current)
+                picker.pick()
+        }
         Keys.onEscapePressed: (event) => {
             if (!picker.popupOpen && text === picker.current) {
                 event.accepted = false
                 return
             }
-            if (picker.popup)
-                picker.popup.close()
-            text = picker.current
-            picker.typed("")
+            picker.giveUp()
         }
 
         background: Rectangle {
@@ -136,7 +149,7 @@ Item {
             color: AppState.text
             TapHandler {
                 onTapped: {
-                    picker.narrowing = false
+                    field.text = picker.current
                     picker.typed("")
                     picker.open()
                     picker.listView.forceActiveFocus()
@@ -159,64 +172,100 @@ Item {
         id: popup
         objectName: "sectionList"
         parent: field
-        y: field.height + 2
+        // Below the field, or above it where there is more room: never over what is being typed.
+        property real roomBelow: 0
+        property real roomAbove: 0
+        readonly property bool above: roomBelow < Math.min(wanted, 44 * 4) && roomAbove > roomBelow
+        readonly property real wanted: Math.min(Math.max(list.contentHeight, 44) + topPadding + bottomPadding
+                                                + (noMatchText.visible ? noMatchText.height : 0), 44 * 8 + 8)
+        function measure() {
+            const top = field.mapToItem(null, 0, 0).y
+            const window = field.Window.window
+            popup.roomBelow = (window ? window.height : 0) - top - field.height - 2 - 8
+            popup.roomAbove = top - 2 - 8
+        }
+        y: above ? -height - 2 : field.height + 2
         width: field.width
-        implicitHeight: Math.min(list.contentHeight + topPadding + bottomPadding, 44 * 8 + 8)
+        height: Math.max(44, Math.min(wanted, above ? roomAbove : roomBelow))
         padding: 4
-        margins: 8
+        margins: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         // Read by the screen-reader layer: a list named after its field.
         readonly property bool accessibleList: true
         readonly property string title: picker.caption
         readonly property ListView listView: list
-        onOpened: {
-            list.currentIndex = picker.startIndex()
-            list.positionViewAtIndex(list.currentIndex, ListView.Contain)
-        }
-        onClosed: picker.narrowing = false
+        onAboutToShow: popup.measure()
+        onOpened: list.positionViewAtIndex(Math.max(0, list.currentIndex), ListView.Contain)
 
-        contentItem: ListView {
-            id: list
-            clip: true
-            implicitHeight: contentHeight
-            model: popup.opened ? picker.choices : []
-            keyNavigationEnabled: true
-            highlightMoveDuration: 0
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollIndicator.vertical: ScrollIndicator { Accessible.ignored: true }
-            // qmllint disable unqualified
-            delegate: Column {
-                id: entry
-                required property int index
-                required property var modelData
-                width: ListView.view ? ListView.view.width : 0
-                // A family's name above its first size.
-                Label {
-                    visible: entry.modelData.group.length > 0
-                             && (entry.index === 0 || picker.choices[entry.index - 1].group !== entry.modelData.group)
-                    width: entry.width
-                    leftPadding: 12
-                    topPadding: 8
-                    bottomPadding: 4
-                    text: entry.modelData.group
-                    color: AppState.textSecondary
-                    font.pixelSize: 12
-                    font.weight: Font.DemiBold
-                    Accessible.ignored: true
+        contentItem: Item {
+            Label {
+                id: noMatchText
+                objectName: "sectionNoMatch"
+                visible: picker.noMatch.length > 0
+                width: parent.width
+                padding: 12
+                text: picker.noMatch
+                color: AppState.textSecondary
+                font.pixelSize: 15
+                wrapMode: Text.WordWrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+                Accessible.ignored: !visible
+            }
+            ListView {
+                id: list
+                anchors.fill: parent
+                clip: true
+                visible: count > 0
+                model: picker.listMade ? picker.choices : []
+                // The owner's highlight; keys and clicks ask it to move.
+                currentIndex: picker.highlight
+                keyNavigationEnabled: false
+                highlightMoveDuration: 0
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollIndicator.vertical: ScrollIndicator { Accessible.ignored: true }
+                onCurrentIndexChanged: {
+                    if (currentIndex >= 0)
+                        list.positionViewAtIndex(currentIndex, ListView.Contain)
                 }
-                ItemDelegate {
+                // qmllint disable unqualified
+                // The entry is the delegate itself, so the list hands it the focus and a screen
+                // reader reads the entry under the cursor; a family's name heads its first size.
+                delegate: ItemDelegate {
                     id: option
-                    width: entry.width
-                    implicitHeight: 44
-                    text: entry.modelData.text
+                    required property int index
+                    required property var modelData
+                    readonly property real headerHeight: header.visible ? header.implicitHeight : 0
+                    width: ListView.view ? ListView.view.width : 0
+                    height: 44 + headerHeight
+                    topInset: headerHeight
+                    topPadding: headerHeight
+                    text: option.modelData.text
                     hoverEnabled: true
-                    highlighted: entry.ListView.isCurrentItem
+                    highlighted: option.ListView.isCurrentItem
                     Accessible.role: Accessible.ListItem
                     Accessible.name: text
                     Accessible.selectable: true
                     Accessible.selected: text === picker.current
-                    onClicked: picker.pick(entry.index)
+                    onClicked: {
+                        picker.highlightRequested(option.index)
+                        picker.pick()
+                    }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    Label {
+                        id: header
+                        visible: option.modelData.header.length > 0
+                        width: option.width
+                        leftPadding: 12
+                        topPadding: 8
+                        bottomPadding: 4
+                        text: option.modelData.header
+                        color: AppState.textSecondary
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                        Accessible.ignored: true
+                    }
                     contentItem: Text {
                         text: option.text
                         font.pixelSize: 15
@@ -238,51 +287,50 @@ Item {
                         }
                     }
                 }
-            }
-            // qmllint enable unqualified
+                // qmllint enable unqualified
 
-            Keys.onPressed: (event) => {
-                const page = Math.max(1, Math.floor(list.height / 44) - 1)
-                switch (event.key) {
-                case Qt.Key_Up:
-                    if (list.currentIndex <= 0) {
+                Keys.onPressed: (event) => {
+                    const page = Math.max(1, Math.floor(list.height / 44) - 1)
+                    switch (event.key) {
+                    case Qt.Key_Up:
+                        if (list.currentIndex <= 0) {
+                            field.forceActiveFocus()
+                            break
+                        }
+                        picker.highlightRequested(list.currentIndex - 1)
+                        break
+                    case Qt.Key_Down: picker.highlightRequested(list.currentIndex + 1); break
+                    case Qt.Key_Home: picker.highlightRequested(0); break
+                    case Qt.Key_End: picker.highlightRequested(list.count - 1); break
+                    case Qt.Key_PageUp: picker.highlightRequested(Math.max(0, list.currentIndex - page)); break
+                    case Qt.Key_PageDown: picker.highlightRequested(Math.min(list.count - 1, list.currentIndex + page)); break
+                    case Qt.Key_Return:
+                    case Qt.Key_Enter:
+                    case Qt.Key_Space:
+                        picker.pick()
+                        break
+                    case Qt.Key_Escape:
+                        picker.giveUp()
                         field.forceActiveFocus()
                         break
+                    case Qt.Key_Tab:
+                    case Qt.Key_Backtab:
+                        popup.close()
+                        event.accepted = false
+                        return
+                    default:
+                        // Typing goes on in the field.
+                        if (event.text.length === 1 && event.text >= " " && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
+                            field.forceActiveFocus()
+                            field.insert(field.cursorPosition, event.text)
+                            picker.typed(field.text)
+                            break
+                        }
+                        event.accepted = false
+                        return
                     }
-                    list.currentIndex -= 1
-                    break
-                case Qt.Key_Home: list.currentIndex = 0; break
-                case Qt.Key_End: list.currentIndex = list.count - 1; break
-                case Qt.Key_PageUp: list.currentIndex = Math.max(0, list.currentIndex - page); break
-                case Qt.Key_PageDown: list.currentIndex = Math.min(list.count - 1, list.currentIndex + page); break
-                case Qt.Key_Return:
-                case Qt.Key_Enter:
-                case Qt.Key_Space:
-                    picker.pick(list.currentIndex)
-                    break
-                case Qt.Key_Escape:
-                    popup.close()
-                    field.text = picker.current
-                    picker.typed("")
-                    field.forceActiveFocus()
-                    break
-                case Qt.Key_Tab:
-                case Qt.Key_Backtab:
-                    popup.close()
-                    event.accepted = false
-                    return
-                default:
-                    // Typing goes on in the field.
-                    if (event.text.length === 1 && event.text >= " " && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
-                        field.forceActiveFocus()
-                        field.insert(field.cursorPosition, event.text)
-                        picker.typed(field.text)
-                        break
-                    }
-                    event.accepted = false
-                    return
+                    event.accepted = true
                 }
-                event.accepted = true
             }
         }
 

@@ -9,7 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "models/number_text.h"
 #include "models/section_catalogue.h"
+#include "services/calc_engine.h"
 
 using namespace velmora;
 
@@ -23,12 +25,6 @@ double d(const SectionSize& s, const char* key)
     if (it == s.dims.end())
         throw CatalogueError(s.designation + " has no " + key);
     return it->second;
-}
-
-// EN 10219-2's outer corner radius of a cold-formed hollow section, by wall thickness.
-double outerCornerRadius(double t)
-{
-    return t <= 6 ? 2 * t : t <= 10 ? 2.5 * t : 3 * t;
 }
 
 std::string readFile(const std::filesystem::path& path)
@@ -83,19 +79,28 @@ std::string fixed(double value, int decimals)
     return out.str();
 }
 
-// An EN table: the area by its formula matches the published area, and the published mass is that
-// area in steel (7850 kg/m³), from the exact area or from the rounded published one.
-void proveAreaAndMass(const SectionSize& row, double areaMm2)
+// An EN table: the area its standard's formula gives from the dimensions matches the published area,
+// and it is what the calculator weighs by: one metre of steel (7.85 g/cm³) weighs the published mass
+// to its printed digits.
+void proveAreaAndMass(const SectionSize& row)
 {
-    const double areaCm2 = areaMm2 / 100;
+    const std::optional<double> areaMm2 = standardAreaMm2(row);
+    ASSERT_TRUE(areaMm2) << row.designation << ": no formula";
     if (row.areaCm2) {
-        EXPECT_NEAR(areaCm2, *row.areaCm2, rounding(row.areaDecimals)) << row.designation;
+        EXPECT_NEAR(*areaMm2 / 100, *row.areaCm2, rounding(row.areaDecimals)) << row.designation;
     }
     ASSERT_TRUE(row.massKgPerM) << row.designation;
-    const double massRounding = rounding(row.massDecimals);
-    const bool fromExact = std::abs(areaCm2 * 0.785 - *row.massKgPerM) <= massRounding;
-    const bool fromPublished = row.areaCm2 && std::abs(*row.areaCm2 * 0.785 - *row.massKgPerM) <= massRounding;
-    EXPECT_TRUE(fromExact || fromPublished) << row.designation << ": " << *row.massKgPerM << " kg/m for " << areaCm2 << " cm²";
+    // What the calculator weighs by: that area, or where a table printed the mass of its rounded
+    // area, the nearest area both printed figures allow, a hair from the formula's.
+    const std::optional<double> weighing = weighingAreaMm2(row);
+    ASSERT_TRUE(weighing) << row.designation;
+    EXPECT_LE(std::abs(*weighing - *areaMm2), 0.002 * *areaMm2) << row.designation;
+    if (row.areaCm2) {
+        EXPECT_NEAR(*weighing / 100, *row.areaCm2, rounding(row.areaDecimals)) << row.designation;
+    }
+    const CalcResult metre = CalcEngine::calculateForArea(*weighing, CalcMode::byLength, 1000.0, std::nullopt, 1, 7.85, 0);
+    EXPECT_EQ(fixedText(metre.kgPerPiece, row.massDecimals), fixedText(*row.massKgPerM, row.massDecimals))
+        << row.designation << ": " << *areaMm2 / 100 << " cm²";
 }
 
 // A US shape's nominal weight is its designation, exactly, and ASTM A6 lets a shape's weight or area
@@ -130,44 +135,10 @@ const std::map<std::string, Proof>& proofs()
 {
     static const std::map<std::string, Proof> all = [] {
         std::map<std::string, Proof> p;
-        const auto byArea = [](std::function<double(const SectionSize&)> area) {
-            return [area](const SectionSize& s) { proveAreaAndMass(s, area(s)); };
-        };
-        const auto parallelI = [](const SectionSize& s) {
-            const double h = d(s, "H"), b = d(s, "B"), tw = d(s, "tw"), tf = d(s, "tf"), r = d(s, "r");
-            return 2 * b * tf + (h - 2 * tf) * tw + (4 - pi) * r * r;
-        };
-        for (const char* family : {"ipe", "hea", "heb", "hem"})
-            p[family] = byArea(parallelI);
-        p["upe"] = byArea([](const SectionSize& s) {
-            const double h = d(s, "H"), b = d(s, "B"), tw = d(s, "tw"), tf = d(s, "tf"), r = d(s, "r");
-            return 2 * b * tf + (h - 2 * tf) * tw + (2 - pi / 2) * r * r;
-        });
-        // Taper flanges: 8 % up to UPN 300 with tf at B/2 from the back of the web, 5 % above with tf
-        // at the middle of the outstand; fillets and toe roundings sit in corners of 90° + the slope.
-        p["upn"] = byArea([](const SectionSize& s) {
-            const double h = d(s, "H"), b = d(s, "B"), tw = d(s, "tw"), tf = d(s, "tf"), r1 = d(s, "r1"), r2 = d(s, "r2");
-            const bool steep = h <= 300;
-            const double slope = steep ? 0.08 : 0.05;
-            const double tm = steep ? tf - slope * tw / 2 : tf;
-            const double theta = pi / 2 + std::atan(slope);
-            const double k = 1 / std::tan(theta / 2) - (pi - theta) / 2;
-            return h * tw + 2 * (b - tw) * tm + 2 * k * (r1 * r1 - r2 * r2);
-        });
-        const auto angle = byArea([](const SectionSize& s) {
-            const double a = d(s, "A"), b = d(s, "B"), t = d(s, "t"), r1 = d(s, "r1"), r2 = d(s, "r2");
-            return t * (a + b - t) + (1 - pi / 4) * (r1 * r1 - 2 * r2 * r2);
-        });
-        p["angle_equal"] = angle;
-        p["angle_unequal"] = angle;
-        const auto hollow = byArea([](const SectionSize& s) {
-            const double h = d(s, "H"), b = d(s, "B"), t = d(s, "t");
-            const double ro = outerCornerRadius(t), ri = ro - t;
-            return 2 * t * (b + h - 2 * t) - (4 - pi) * (ro * ro - ri * ri);
-        });
-        p["shs"] = hollow;
-        p["rhs"] = hollow;
-        p["chs"] = byArea([](const SectionSize& s) { return pi * (d(s, "D") - d(s, "t")) * d(s, "t"); });
+        // EN tables: each family's formula (root and toe radii for rolled sections, UPN's tapered
+        // flanges, EN 10219-2's corner radii for hollow ones) is the one the calculator weighs by.
+        for (const char* family : {"ipe", "hea", "heb", "hem", "upe", "upn", "angle_equal", "angle_unequal", "shs", "rhs", "chs"})
+            p[family] = proveAreaAndMass;
 
         // W shapes: flanges and web with the root fillet AISC designs with (kdes − tf). The inch
         // figures are published to three significant figures, so the area computed from them is good
@@ -222,7 +193,7 @@ const std::map<std::string, Proof>& proofs()
                 ADD_FAILURE() << "no gauge system for " << name;
             EXPECT_NEAR(published(s, "T"), expected, halfUnit(s, "T") + 1e-9) << name;
         };
-        p["rebar_metric"] = byArea([](const SectionSize& s) { return pi * d(s, "D") * d(s, "D") / 4; });
+        p["rebar_metric"] = proveAreaAndMass;
         // ASME B36.10M's plain-end mass, 0.0246615·(D − t)·t kg/m (steel at 7850 kg/m³); B36.19M
         // prints the same for stainless. The designation names the row's size and schedule.
         p["pipe"] = [](const SectionSize& s) {
@@ -369,4 +340,87 @@ TEST(SectionCatalogue, FilterFindsSizesAsTypedAndFillsTheShapesFields)
 
     const std::vector<std::pair<std::string, std::string>> unknown = {{"ibeam", "designation,standard\n"}};
     EXPECT_THROW(SectionCatalogue{unknown}, CatalogueError);
+}
+
+// The filter puts what the user meant first: the exact designation, then whole words in order, then
+// words begun, then any other text it holds; the ways users write sizes all find them.
+TEST(SectionCatalogue, FilterRanksWhatWasMeantFirstHoweverItIsSpelt)
+{
+    const SectionCatalogue catalogue({
+        {"hea", "designation,standard,H,B,tw,tf,r,area_cm2,mass_kg_m\n"
+                "HEA 200,EN 10365:2017,190,200,6.5,10,18,53.83,42.3\n"
+                "HEA 220,EN 10365:2017,210,220,7,11,18,64.34,50.5\n"},
+        {"w", "designation,standard,H,B,tw,tf,r,area_cm2,mass_kg_m\n"
+              "W18×311,ASTM A6/A6M,566,287,38.6,43.8,10,590,463\n"
+              "W8×31,ASTM A6/A6M,203.2,203.1,7.2,11,10,58.9,46.1\n"},
+        {"angle_equal", "designation,standard,A,B,t,r1,r2,area_cm2,mass_kg_m\n"
+                        "L 50×50×4,EN 10056-1,50,50,4,7,3.5,3.89,3.06\n"
+                        "L 50×50×5,EN 10056-1,50,50,5,7,3.5,4.80,3.77\n"
+                        "L 150×150×15,EN 10056-1,150,150,15,16,8,43.0,33.8\n"},
+        {"pipe", "designation,standard,NPS,schedule,D,t,mass_kg_m\n"
+                 "NPS 1 Sch 40,ASME B36.10M,1,40,33.4,3.38,2.50\n"
+                 "NPS 1 1/2 Sch 40,ASME B36.10M,1 1/2,40,48.3,3.68,4.05\n"
+                 "NPS 10 Sch 40,ASME B36.10M,10,40,273.1,9.27,60.31\n"},
+        {"rebar_astm", "designation,standard,D_in,area_in2,weight_lb_ft\n#4 rebar,ASTM A615,0.5,0.2,0.668\n"},
+    });
+    struct Case {
+        ShapeType shape;
+        const char* typed;
+        std::vector<std::string> first;  // the list's head, in order
+    };
+    const Case cases[] = {
+        {ShapeType::beam, "8x31", {"W8×31", "W18×311"}},
+        {ShapeType::beam, "8×31", {"W8×31", "W18×311"}},
+        {ShapeType::beam, "8*31", {"W8×31", "W18×311"}},
+        {ShapeType::beam, "w8x31", {"W8×31"}},
+        {ShapeType::beam, "W 8 x 31", {"W8×31"}},
+        {ShapeType::beam, "hea200", {"HEA 200"}},
+        {ShapeType::beam, "HE 200 A", {"HEA 200"}},
+        {ShapeType::beam, "hea 2", {"HEA 200", "HEA 220"}},
+        {ShapeType::beam, "HEA2", {"HEA 200", "HEA 220"}},
+        {ShapeType::beam, "", {"HEA 200", "HEA 220", "W18×311", "W8×31"}},
+        {ShapeType::angle, "50x5", {"L 50×50×5", "L 50×50×4"}},
+        {ShapeType::angle, "l 50x50x4", {"L 50×50×4"}},
+        {ShapeType::roundTube, "nps 1.5", {"NPS 1 1/2 Sch 40"}},
+        {ShapeType::roundTube, "nps 1-1/2", {"NPS 1 1/2 Sch 40"}},
+        {ShapeType::roundTube, "1 1/2", {"NPS 1 1/2 Sch 40"}},
+        {ShapeType::roundTube, "nps 1", {"NPS 1 Sch 40", "NPS 1 1/2 Sch 40", "NPS 10 Sch 40"}},
+        {ShapeType::roundTube, "nps 1 1/", {"NPS 1 1/2 Sch 40"}},  // half typed: still there
+        {ShapeType::rebar, "#4", {"#4 rebar"}},
+        {ShapeType::beam, "upn 120", {}},
+        {ShapeType::channel, "hea", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const SectionSize* s : catalogue.filter(c.shape, c.typed))
+            got.push_back(s->designation);
+        if (c.first.empty())
+            EXPECT_TRUE(got.empty()) << c.typed;
+        else
+            EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + std::min(got.size(), c.first.size())), c.first)
+                << "\"" << c.typed << "\"";
+    }
+    using M = SectionCatalogue::Match;
+    EXPECT_EQ(SectionCatalogue::match("ipe 200", "IPE 200"), M::exact);
+    EXPECT_EQ(SectionCatalogue::match("8x31", "W8×31"), M::words);
+    EXPECT_EQ(SectionCatalogue::match("8x31", "W18×311"), M::substring);
+    EXPECT_EQ(SectionCatalogue::match("50x5", "L 50×50×4"), M::prefixes);
+    EXPECT_EQ(SectionCatalogue::match("ipe 2", "UPE 200"), M::none);
+}
+
+// A sheet gauge belongs to its metal: it is listed under that metal's gauge system and names the
+// built-in material it is made of; other sizes name none.
+TEST(SectionCatalogue, AGaugeNamesItsMetal)
+{
+    const std::vector<SectionSize> gauges = parseSectionTable(
+        "sheet_gauge", "designation,standard,T_in\nSteel 16 ga,MSG,0.0598\nGalvanized 16 ga,GSG,0.0635\nAluminium 16 ga,B&S,0.0508\n");
+    ASSERT_EQ(gauges.size(), 3u);
+    EXPECT_EQ(sectionMaterial(gauges[0]), "Steel");
+    EXPECT_EQ(sectionMaterial(gauges[1]), "Galvanized (GI)");
+    EXPECT_EQ(sectionMaterial(gauges[2]), "Aluminium");
+    EXPECT_NE(sectionGroup(gauges[0]), sectionGroup(gauges[2]));
+    const std::vector<SectionSize> ipe =
+        parseSectionTable("ipe", "designation,standard,H,B,tw,tf,r,area_cm2,mass_kg_m\nIPE 200,EN,200,100,5.6,8.5,12,28.48,22.4\n");
+    EXPECT_EQ(sectionMaterial(ipe[0]), "");
+    EXPECT_EQ(sectionGroup(ipe[0]), "IPE (EN 10365)");
 }

@@ -13,6 +13,7 @@
 #include "platform/snack_host.h"
 #include "screens/calculator_screen.h"
 #include "services/history_store.h"
+#include "services/section_store.h"
 #include "services/material_store.h"
 #include "services/settings_store.h"
 #include "widgets/results_card.h"
@@ -531,7 +532,7 @@ TEST(EditableTextPaste, PastesOnlyTheFilteredClipboardOverTheSelection)
 // A standard size fills the rows in mm and weighs by its published area; the size is saved,
 // shared and chosen again on re-opening; editing a dimension goes back to "Custom" and the shape's
 // own formula.
-TEST_F(CalculatorStateTest, AStandardSizeFillsTheRowsAndWeighsByItsPublishedArea)
+TEST_F(CalculatorStateTest, AStandardSizeFillsTheRowsAndWeighsByItsStandardsArea)
 {
     auto s = open("beam");
     ASSERT_TRUE(s->hasSections());
@@ -542,8 +543,11 @@ TEST_F(CalculatorStateTest, AStandardSizeFillsTheRowsAndWeighsByItsPublishedArea
     QStringList listed;
     for (const QVariant& choice : s->sectionChoices())
         listed << choice.toMap().value(QStringLiteral("text")).toString();
-    EXPECT_EQ(listed, (QStringList{"Custom", "IPE 200", "IPE 220", "IPE 240", "IPE 270"}));
-    EXPECT_EQ(s->sectionChoices().value(1).toMap().value(QStringLiteral("group")).toString(), "IPE (EN 10365)");
+    EXPECT_EQ(listed, (QStringList{"IPE 200", "IPE 220", "IPE 240", "IPE 270"}));
+    EXPECT_EQ(s->sectionChoices().value(0).toMap().value(QStringLiteral("group")).toString(), "IPE (EN 10365)");
+    EXPECT_EQ(s->sectionHighlight(), 0) << "the best match, never Custom";
+    s->filterSections(QString());
+    EXPECT_EQ(s->sectionChoices().value(0).toMap().value(QStringLiteral("text")).toString(), "Custom");
 
     s->pickDimUnit(QStringLiteral("H"), QStringLiteral("cm"));
     s->chooseSection(QStringLiteral("IPE 200"));
@@ -556,8 +560,12 @@ TEST_F(CalculatorStateTest, AStandardSizeFillsTheRowsAndWeighsByItsPublishedArea
     s->lengthInput()->userEdit(QStringLiteral("1"), 0);
     s->calculate();
     ASSERT_TRUE(s->result());
-    EXPECT_EQ(*s->result(), CalcEngine::calculateForArea(2848.0, CalcMode::byLength, 1000.0, std::nullopt, 1, 7.85, 0));
-    EXPECT_NEAR(s->result()->kgPerPiece, 22.4, 0.05) << "1 m of IPE 200 weighs its catalogue mass";
+    // By the area of EN 10365's formula, 2848.5 mm², of which 28.48 cm² is the rounded figure.
+    const std::optional<double> area = standardAreaMm2(*builtInSections().find("IPE 200"));
+    ASSERT_TRUE(area);
+    EXPECT_NEAR(*area, 2848.5, 0.1);
+    EXPECT_EQ(*s->result(), CalcEngine::calculateForArea(*area, CalcMode::byLength, 1000.0, std::nullopt, 1, 7.85, 0));
+    EXPECT_EQ(fixedText(s->result()->kgPerPiece, 1), "22.4") << "1 m of IPE 200 weighs its catalogue mass";
     const QVariantMap last = s->resultRowsList().last().toMap();
     EXPECT_EQ(last.value(QStringLiteral("label")).toString(), "Section");
     EXPECT_EQ(last.value(QStringLiteral("value")).toString(),
@@ -640,6 +648,53 @@ TEST_F(CalculatorStateTest, NominalWeightsAndGaugesWeighAsTheTradeDoes)
                                                       CalcMode::byLength, std::nullopt, std::nullopt, 1, 7.85, 0));
     type(*sheet, "T", "3");
     EXPECT_EQ(sheet->sectionName(), "Custom");
+}
+
+// A hollow section's published area is rounded to three digits, up to 0.6 % off its mass: the
+// weight comes from the dimensions, so a metre shows the catalogue's mass.
+TEST_F(CalculatorStateTest, AHollowSectionWeighsItsCatalogueMass)
+{
+    auto s = open("squareTube");
+    s->chooseSection(QString::fromUtf8("RHS 100\u00D750\u00D74"));
+    ASSERT_EQ(s->sectionName(), QString::fromUtf8("RHS 100\u00D750\u00D74"));
+    s->lengthInput()->userEdit(QStringLiteral("1"), 0);
+    s->calculate();
+    ASSERT_TRUE(s->result());
+    EXPECT_EQ(fixedText(s->result()->kgPerPiece, 2), "8.59");
+    EXPECT_TRUE(s->resultRowsList().last().toMap().value(QStringLiteral("value")).toString().endsWith(QString::fromUtf8("8.59\u00A0kg/m")));
+}
+
+// A gauge is a thickness of one metal: choosing another metal's gauge switches the material and
+// says so, the list leads with the chosen material's gauges, and choosing another material makes
+// the size Custom, keeping its thickness.
+TEST_F(CalculatorStateTest, AGaugeWeighsAsItsOwnMetal)
+{
+    auto sheet = open("sheet");
+    ASSERT_EQ(sheet->materialName(), "Steel");
+    const auto firstGroup = [&] { return sheet->sectionChoices().value(1).toMap().value(QStringLiteral("group")).toString(); };
+    EXPECT_TRUE(firstGroup().startsWith("Steel gauges")) << firstGroup().toStdString();
+    type(*sheet, "A", "1250");
+    type(*sheet, "B", "2500");
+    sheet->chooseSection(QStringLiteral("Aluminium 16 ga"));
+    EXPECT_EQ(sheet->materialName(), "Aluminium");
+    EXPECT_TRUE(snack().contains("Aluminium 16 ga") && snack().contains("now Aluminium")) << snack().toStdString();
+    sheet->calculate();
+    ASSERT_TRUE(sheet->result());
+    EXPECT_NEAR(sheet->result()->kgPerPiece, 1250 * 2500 * 0.0508 * 25.4 * 2.7e-6, 1e-9) << "aluminium, not steel";
+    EXPECT_TRUE(firstGroup().startsWith("Aluminium gauges")) << firstGroup().toStdString();
+    const std::optional<HistoryEntry> saved = sheet->buildEntry();
+    ASSERT_TRUE(saved);
+
+    sheet->pickMaterial(QStringLiteral("Copper"));
+    EXPECT_EQ(sheet->sectionName(), "Custom");
+    EXPECT_EQ(sheet->dim(QStringLiteral("T"))->text(), "1.2903");
+    EXPECT_TRUE(snack().contains("Custom")) << snack().toStdString();
+
+    EXPECT_EQ(open("sheet", saved)->sectionName(), "Aluminium 16 ga");
+    HistoryEntry mixed = *saved;  // as an older version saved it
+    mixed.materialName = "Steel";
+    mixed.density = 7.85;
+    EXPECT_EQ(open("sheet", mixed)->sectionName(), "Custom");
 }
 
 namespace {

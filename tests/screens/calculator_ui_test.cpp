@@ -464,7 +464,8 @@ TEST_F(CalculatorUiTest, AStandardSizeIsFoundByTypingAndPickedFromTheKeyboard)
     QStringList shown;
     for (const QVariant& c : state()->sectionChoices())
         shown << c.toMap().value(QStringLiteral("text")).toString();
-    EXPECT_EQ(shown.mid(0, 4), (QStringList{"Custom", "HEA 200", "HEA 220", "HEA 240"}));
+    // While a filter is typed only sizes are listed, the best first.
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{"HEA 200", "HEA 220", "HEA 240"}));
     // The open list's entries are read by their designations, the chosen one marked.
     QQuickItem* listItem = list->property("contentItem").value<QQuickItem*>();
     ASSERT_NE(listItem, nullptr);
@@ -484,7 +485,7 @@ TEST_F(CalculatorUiTest, AStandardSizeIsFoundByTypingAndPickedFromTheKeyboard)
         walk(listItem);
         return read.contains("HEA 220");
     }, 2000)) << read.join(" | ").toStdString();
-    EXPECT_TRUE(read.contains("Custom") && read.contains("HEA 200")) << read.join(" | ").toStdString();
+    EXPECT_TRUE(read.contains("HEA 200") && !read.contains("Custom")) << read.join(" | ").toStdString();
 
     key(Qt::Key_Down);  // into the list, on the first size
     key(Qt::Key_Down);
@@ -502,6 +503,70 @@ TEST_F(CalculatorUiTest, AStandardSizeIsFoundByTypingAndPickedFromTheKeyboard)
     key(Qt::Key_Escape);
     EXPECT_EQ(picker->property("text").toString(), "HEA 220");
     EXPECT_EQ(state()->sectionName(), "HEA 220");
+}
+
+// Enter right after typing picks the best match for everything typed, whatever the pace and however
+// far the list got in opening; keys typed ahead act on the list as filtered by the keys before them.
+TEST_F(CalculatorUiTest, EnterAfterTypingPicksTheBestMatchAtAnyPace)
+{
+    struct Case {
+        const char* shape;
+        const char* typed;
+        int downs;  // Down presses before Enter
+        const char* picked;
+    };
+    const Case cases[] = {
+        {"beam", "hea 2", 0, "HEA 200"},
+        {"beam", "8x31", 0, "W8\u00D731"},
+        {"roundTube", "nps 2", 0, "NPS 2 Sch 10"},
+        {"angle", "l 60x60x6", 1, "L 60\u00D760\u00D76"},
+        {"beam", "hea 2", 2, "HEA 220"},
+    };
+    for (int pace : {0, 40, 150}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " at " + std::to_string(pace) + " ms a key");
+            openCalculator(QString::fromLatin1(c.shape));
+            QQuickItem* picker = find("sectionField");
+            ASSERT_NE(picker, nullptr);
+            picker->forceActiveFocus(Qt::TabFocusReason);
+            for (const char* k = c.typed; *k; ++k)
+                QTest::keyClick(window, *k, {}, pace);
+            for (int i = 0; i < c.downs; ++i)
+                QTest::keyClick(window, Qt::Key_Down, {}, pace);
+            QTest::keyClick(window, Qt::Key_Return, {}, pace);
+            EXPECT_EQ(state()->sectionName(), QString::fromUtf8(c.picked));
+            EXPECT_EQ(picker->property("text").toString(), QString::fromUtf8(c.picked));
+            QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !state() && !find("screenStack")->property("busy").toBool(); }, 5000));
+        }
+    }
+}
+
+// Enter with nothing matching changes nothing, and the list says why; a click in the field selects
+// its text, so typing replaces it.
+TEST_F(CalculatorUiTest, EnterWithNoMatchChangesNothingAndTheListSaysSo)
+{
+    openCalculator(QStringLiteral("channel"));
+    QQuickItem* picker = find("sectionField");
+    ASSERT_NE(picker, nullptr);
+    click(picker);
+    EXPECT_EQ(picker->property("selectedText").toString(), "Custom");
+    typeText(QStringLiteral("upn 200"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(state()->sectionName(), "UPN 200");
+
+    click(picker);
+    EXPECT_EQ(picker->property("selectedText").toString(), "UPN 200");
+    typeText(QStringLiteral("upn 120"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(state()->sectionName(), "UPN 200");
+    EXPECT_EQ(fieldText("dimRow_H"), "200");
+    QQuickItem* message = find("sectionNoMatch");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(message); }, 2000));
+    EXPECT_EQ(message->property("text").toString(), QString::fromUtf8("No size matches \u201Cupn 120\u201D"));
+    EXPECT_EQ(picker->property("text").toString(), "upn 120") << "what was typed stays to be mended";
+    key(Qt::Key_Escape);
+    EXPECT_EQ(picker->property("text").toString(), "UPN 200");
 }
 
 // A job is built from the calculator: Ctrl+L adds the calculation, the title bar counts the lines,
