@@ -34,8 +34,11 @@ QString sectionLine(const SectionSize& size, WeightUnit unit)
 {
     const std::string standard = size.standard.substr(0, size.standard.find(':'));
     std::string line = size.designation + " (" + standard + ")";
-    const auto lbPerFt = [&size](int decimals) {
-        return fixedText(weightPerLengthIn(*size.massKgPerM, WeightUnit::lb), decimals) + "\u00A0lb/ft";
+    // In the other unit from what a metre weighs, not from the rounded printed figure.
+    const std::optional<double> area = weighingAreaMm2(size);
+    const double kgPerM = area && !size.imperial ? *area * 0.00785 : *size.massKgPerM;
+    const auto lbPerFt = [kgPerM](int decimals) {
+        return fixedText(weightPerLengthIn(kgPerM, WeightUnit::lb), decimals) + "\u00A0lb/ft";
     };
     if (size.imperial) {
         // "W8×31 (ASTM A6/A6M) · 9.13 in² · 31 lb/ft (46.13 kg/m)": as published, then in metric.
@@ -720,6 +723,10 @@ void CalculatorScreenState::setMaterialName(const QString& name)
         return;
     m_materialName = name;
     m_lastChosen = material();
+    if (m_shape && m_shape->type == ShapeType::sheet) {
+        m_sectionMatches.reset();  // gauges list the chosen material's first
+        emit sectionChoicesChanged();
+    }
     emit materialChanged();
 }
 
@@ -732,8 +739,6 @@ void CalculatorScreenState::pickMaterial(const QString& name)
               + QStringLiteral(" \u2014 the size is now Custom, with its thickness."));
         leaveSection();
     }
-    m_sectionMatches.reset();  // gauges list the chosen material's first
-    emit sectionChoicesChanged();
     resetSectionHighlight();
     invalidate();
 }

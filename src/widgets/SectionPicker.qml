@@ -45,6 +45,7 @@ Item {
         picker.pickRequested()
         field.text = picker.current
         field.forceActiveFocus()
+        field.selectAll()  // typing next starts a new search
     }
     function giveUp() {
         if (picker.popup)
@@ -190,6 +191,8 @@ Item {
         padding: 4
         margins: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        // Gone at once when closed: a click right after a pick reaches what the user sees below.
+        exit: null
         // Read by the screen-reader layer: a list named after its field.
         readonly property bool accessibleList: true
         readonly property string title: picker.caption

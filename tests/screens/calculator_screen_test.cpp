@@ -680,7 +680,7 @@ TEST_F(CalculatorStateTest, AGaugeWeighsAsItsOwnMetal)
     EXPECT_TRUE(snack().contains("Aluminium 16 ga") && snack().contains("now Aluminium")) << snack().toStdString();
     sheet->calculate();
     ASSERT_TRUE(sheet->result());
-    EXPECT_NEAR(sheet->result()->kgPerPiece, 1250 * 2500 * 0.0508 * 25.4 * 2.7e-6, 1e-9) << "aluminium, not steel";
+    EXPECT_NEAR(sheet->result()->kgPerPiece, 1250 * 2500 * 1.2903 * 2.7e-6, 1e-9) << "aluminium, not steel";
     EXPECT_TRUE(firstGroup().startsWith("Aluminium gauges")) << firstGroup().toStdString();
     const std::optional<HistoryEntry> saved = sheet->buildEntry();
     ASSERT_TRUE(saved);
@@ -843,10 +843,10 @@ TEST_F(CalculatorStateTest, AStandardSizeShowsItsWeightPerLength)
         const char* section;
     };
     const Case cases[] = {
-        {"beam", "IPE 200", "kg", "Weight / m", "22.357 kg/m",
+        {"beam", "IPE 200", "kg", "Weight / m", "22.360 kg/m",
          "IPE 200 (EN 10365) \u00B7 28.48\u00A0cm\u00B2 \u00B7 22.4\u00A0kg/m"},
-        {"beam", "IPE 200", "lb", "Weight / ft", "15.023 lb/ft",
-         "IPE 200 (EN 10365) \u00B7 28.48\u00A0cm\u00B2 \u00B7 22.4\u00A0kg/m (15.05\u00A0lb/ft)"},
+        {"beam", "IPE 200", "lb", "Weight / ft", "15.025 lb/ft",
+         "IPE 200 (EN 10365) \u00B7 28.48\u00A0cm\u00B2 \u00B7 22.4\u00A0kg/m (15.03\u00A0lb/ft)"},
         {"beam", "W8\u00D731", "lb", "Weight / ft", "31.000 lb/ft",
          "W8\u00D731 (ASTM A6/A6M) \u00B7 9.13\u00A0in\u00B2 \u00B7 31\u00A0lb/ft"},
         {"beam", "W8\u00D731", "kg", "Weight / m", "46.133 kg/m",

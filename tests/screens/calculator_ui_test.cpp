@@ -536,8 +536,9 @@ TEST_F(CalculatorUiTest, EnterAfterTypingPicksTheBestMatchAtAnyPace)
             QTest::keyClick(window, Qt::Key_Return, {}, pace);
             EXPECT_EQ(state()->sectionName(), QString::fromUtf8(c.picked));
             EXPECT_EQ(picker->property("text").toString(), QString::fromUtf8(c.picked));
-            QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !state() && !find("screenStack")->property("busy").toBool(); }, 5000));
+            QTest::keyClick(window, Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !state() && !find("screenStack")->property("busy").toBool(); }, 5000))
+                << "back home; the focus is on " << qPrintable(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString());
         }
     }
 }
@@ -554,7 +555,11 @@ TEST_F(CalculatorUiTest, EnterWithNoMatchChangesNothingAndTheListSaysSo)
     typeText(QStringLiteral("upn 200"));
     key(Qt::Key_Return);
     ASSERT_EQ(state()->sectionName(), "UPN 200");
+    QObject* list = find("sectionPicker")->findChild<QObject*>(QStringLiteral("sectionList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->property("visible").toBool()) << "gone at once: a click below it reaches the page";
 
+    click(field("dimRow_B"));
     click(picker);
     EXPECT_EQ(picker->property("selectedText").toString(), "UPN 200");
     typeText(QStringLiteral("upn 120"));

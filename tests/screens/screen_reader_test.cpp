@@ -292,6 +292,42 @@ TEST_F(ScreenReaderTest, TheOpenListWorksFromTheKeyboardAndTheReaderFollowsIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return a11y(unit)->text(QAccessible::Value) == "inch"; }, 2000));
 }
 
+// The standard-size list is followed like any drop-down's: each entry the cursor reaches is
+// announced by a focus event, under every way of moving.
+TEST_F(ScreenReaderTest, TheSizeListAnnouncesTheEntryUnderTheCursor)
+{
+    start();
+    openCalculator("beam");
+    QQuickItem* field = find("sectionField");
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus(Qt::TabFocusReason);
+    type("hea 2");
+    key(Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openList("Standard size") != nullptr; }, 2000));
+    const auto announced = [&](const QString& entry) {
+        for (const Event& e : events) {
+            if (e.type == QAccessible::Focus && e.name == entry && e.role == QAccessible::ListItem)
+                return true;
+        }
+        return false;
+    };
+    struct Step {
+        int key;
+        const char* entry;
+    };
+    const Step steps[] = {{Qt::Key_Down, "HEA 220"}, {Qt::Key_Up, "HEA 200"}, {Qt::Key_End, "HEA 280"},
+                          {Qt::Key_Home, "HEA 200"}, {Qt::Key_PageDown, nullptr}};
+    for (const Step& step : steps) {
+        events.clear();
+        key(step.key);
+        const QString under = name(focusItem());
+        if (step.entry) {
+            EXPECT_EQ(under, step.entry);
+        }
+        EXPECT_TRUE(announced(under)) << "no focus event for " << under.toStdString();
+    }
+}
+
 TEST_F(ScreenReaderTest, EveryCalculationIsAnnouncedOnceAlsoWhenItRepeats)
 {
     start();
