@@ -177,7 +177,7 @@ Item {
         property real roomBelow: 0
         property real roomAbove: 0
         readonly property bool above: roomBelow < Math.min(wanted, 44 * 4) && roomAbove > roomBelow
-        readonly property real wanted: Math.min(Math.max(list.contentHeight, 44) + topPadding + bottomPadding
+        readonly property real wanted: Math.min((list.count > 0 ? list.contentHeight : 0) + topPadding + bottomPadding
                                                 + (noMatchText.visible ? noMatchText.height : 0), 44 * 8 + 8)
         function measure() {
             const top = field.mapToItem(null, 0, 0).y
@@ -243,6 +243,7 @@ Item {
                     height: 44 + headerHeight
                     topInset: headerHeight
                     topPadding: headerHeight
+                    bottomPadding: 0
                     text: option.modelData.text
                     hoverEnabled: true
                     highlighted: option.ListView.isCurrentItem

@@ -574,6 +574,33 @@ TEST_F(CalculatorUiTest, EnterWithNoMatchChangesNothingAndTheListSaysSo)
     EXPECT_EQ(picker->property("text").toString(), "UPN 200");
 }
 
+// The size list opens below the field, or above it when the window leaves more room there: never
+// over the text being typed.
+TEST_F(CalculatorUiTest, TheSizeListNeverCoversTheFieldBeingTyped)
+{
+    for (int height : {900, 540}) {
+        SCOPED_TRACE(height);
+        window->resize(400, height);
+        openCalculator(QStringLiteral("beam"));
+        QQuickItem* picker = find("sectionField");
+        ASSERT_NE(picker, nullptr);
+        picker->forceActiveFocus(Qt::TabFocusReason);
+        typeText(QStringLiteral("hea 2"));
+        QObject* list = find("sectionPicker")->findChild<QObject*>(QStringLiteral("sectionList"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("opened").toBool(); }, 2000));
+        auto* item = list->property("contentItem").value<QQuickItem*>()->parentItem();  // the popup's own item
+        const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF typed = picker->mapRectToScene(QRectF(0, 0, picker->width(), picker->height()));
+        EXPECT_FALSE(shown.intersects(typed)) << "list at " << shown.y() << "+" << shown.height() << ", field at " << typed.y();
+        EXPECT_GE(shown.height(), 44 * 3) << "room for a few sizes";
+        EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(shown));
+        key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state() && !find("screenStack")->property("busy").toBool(); }, 5000));
+    }
+}
+
 // A job is built from the calculator: Ctrl+L adds the calculation, the title bar counts the lines,
 // the list is worked from the keyboard (Ctrl+Down moves a line, Enter opens it), and the calculator
 // opened from a line puts its result back on that line.
