@@ -219,7 +219,7 @@ Page {
                         captionWidth: screen.captionWidth
                         current: calc.sectionName
                         // Listed once the list was first opened: opening the screen builds no entries.
-                        choices: sectionPicker.listMade ? calc.sectionChoices : []
+                        choices: sectionPicker.listMade ? calc.sectionModel : null
                         highlight: calc.sectionHighlight
                         noMatch: calc.sectionNoMatch
                         onTyped: (text) => calc.filterSections(text)

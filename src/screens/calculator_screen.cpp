@@ -426,26 +426,42 @@ const std::vector<const SectionSize*>& CalculatorScreenState::sectionMatches() c
     return *m_sectionMatches;
 }
 
-QVariantList CalculatorScreenState::sectionChoices() const
+std::vector<SectionChoiceModel::Choice> CalculatorScreenState::sectionChoiceRows() const
 {
-    QVariantList choices;
+    std::vector<SectionChoiceModel::Choice> rows;
     if (!m_shape)
-        return choices;
+        return rows;
     // "Custom" heads the whole list; while a filter is typed only sizes are listed.
-    if (sectionListsCustom()) {
-        choices.append(QVariantMap{{QStringLiteral("text"), QStringLiteral("Custom")},
-                                   {QStringLiteral("group"), QString()},
-                                   {QStringLiteral("header"), QString()}});
-    }
+    if (sectionListsCustom())
+        rows.push_back({QStringLiteral("Custom"), QString(), QString()});
     QString previous;
     for (const SectionSize* size : sectionMatches()) {
         const QString group = qs(sectionGroup(*size));
-        choices.append(QVariantMap{{QStringLiteral("text"), qs(size->designation)},
-                                   {QStringLiteral("group"), group},
-                                   {QStringLiteral("header"), group != previous ? group : QString()}});
+        rows.push_back({qs(size->designation), group, group != previous ? group : QString()});
         previous = group;
     }
+    return rows;
+}
+
+QVariantList CalculatorScreenState::sectionChoices() const
+{
+    QVariantList choices;
+    for (const SectionChoiceModel::Choice& c : sectionChoiceRows()) {
+        choices.append(QVariantMap{{QStringLiteral("text"), c.name}, {QStringLiteral("group"), c.group},
+                                   {QStringLiteral("header"), c.header}});
+    }
     return choices;
+}
+
+SectionChoiceModel* CalculatorScreenState::sectionModel()
+{
+    if (!m_sectionModel) {
+        m_sectionModel = new SectionChoiceModel(this);
+        m_sectionModel->setChoices(sectionChoiceRows());
+        connect(this, &CalculatorScreenState::sectionChoicesChanged, m_sectionModel,
+                [this] { m_sectionModel->setChoices(sectionChoiceRows()); });
+    }
+    return m_sectionModel;
 }
 
 int CalculatorScreenState::sectionHighlight() const
@@ -493,6 +509,7 @@ void CalculatorScreenState::filterSections(const QString& typed)
     m_sectionMatches.reset();
     emit sectionChoicesChanged();
     resetSectionHighlight();
+    emit sectionHighlightChanged();  // the view moved its cursor with the rows: put it back
 }
 
 void CalculatorScreenState::highlightSection(int index)

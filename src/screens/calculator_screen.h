@@ -15,6 +15,7 @@
 #include "models/metal_material.h"
 #include "models/section_catalogue.h"
 #include "models/shape_def.h"
+#include "screens/section_choice_model.h"
 #include "services/calc_engine.h"
 #include "widgets/dim_input_row.h"
 #include "widgets/results_card.h"
@@ -99,6 +100,8 @@ class CalculatorScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString sectionName READ sectionName NOTIFY sectionChanged)
     Q_PROPERTY(QString sectionExtras READ sectionExtras NOTIFY sectionChanged)
     Q_PROPERTY(QVariantList sectionChoices READ sectionChoices NOTIFY sectionChoicesChanged)
+    // The same entries as a model the list view follows row by row; filled once first asked for.
+    Q_PROPERTY(velmora::SectionChoiceModel* sectionModel READ sectionModel CONSTANT)
     // The entry Enter picks: while a filter is typed its best match, never "Custom"; -1 when nothing
     // matches, and then `sectionNoMatch` says so ("No size matches "upn 120"").
     Q_PROPERTY(int sectionHighlight READ sectionHighlight NOTIFY sectionHighlightChanged)
@@ -159,6 +162,7 @@ public:
     QString sectionName() const;
     QString sectionExtras() const;
     QVariantList sectionChoices() const;
+    SectionChoiceModel* sectionModel();
     int sectionHighlight() const;
     QString sectionNoMatch() const;
     const SectionSize* section() const { return m_section; }
@@ -279,6 +283,8 @@ private:
     QString m_sectionFilter;
     // The listed sizes for the filter, made when first asked for: a calculator opens without them.
     mutable std::optional<std::vector<const SectionSize*>> m_sectionMatches;
+    std::vector<SectionChoiceModel::Choice> sectionChoiceRows() const;
+    SectionChoiceModel* m_sectionModel = nullptr;  // made when the list first opens
     const std::vector<const SectionSize*>& sectionMatches() const;
     bool sectionListsCustom() const { return m_sectionFilter.trimmed().isEmpty(); }
     int m_sectionHighlight = 0;

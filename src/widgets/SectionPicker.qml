@@ -13,7 +13,7 @@ Item {
     id: picker
     property string caption: "Standard size"
     property string current: "Custom"
-    property var choices: []
+    property var choices: null  // a model with the roles name, group and header
     property int highlight: 0
     property string noMatch: ""
     property real captionWidth: 118
@@ -220,7 +220,8 @@ Item {
                 anchors.fill: parent
                 clip: true
                 visible: count > 0
-                model: picker.listMade ? picker.choices : []
+                model: picker.choices
+                reuseItems: true
                 // The owner's highlight; keys and clicks ask it to move.
                 currentIndex: picker.highlight
                 keyNavigationEnabled: false
@@ -237,14 +238,15 @@ Item {
                 delegate: ItemDelegate {
                     id: option
                     required property int index
-                    required property var modelData
+                    required property string name
+                    required property string header
                     readonly property real headerHeight: header.visible ? header.implicitHeight : 0
                     width: ListView.view ? ListView.view.width : 0
                     height: 44 + headerHeight
                     topInset: headerHeight
                     topPadding: headerHeight
                     bottomPadding: 0
-                    text: option.modelData.text
+                    text: option.name
                     hoverEnabled: true
                     highlighted: option.ListView.isCurrentItem
                     Accessible.role: Accessible.ListItem
@@ -258,12 +260,12 @@ Item {
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                     Label {
                         id: header
-                        visible: option.modelData.header.length > 0
+                        visible: option.header.length > 0
                         width: option.width
                         leftPadding: 12
                         topPadding: 8
                         bottomPadding: 4
-                        text: option.modelData.header
+                        text: option.header
                         color: AppState.textSecondary
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
