@@ -12,6 +12,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   poppler-utils
+  libreoffice-calc-nogui
   nlohmann-json3-dev libsodium-dev libzip-dev openssl
   fonts-dejavu-core
   xvfb xauth

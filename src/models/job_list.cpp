@@ -21,11 +21,6 @@ void addTo(std::vector<std::pair<std::string, double>>& sums, const std::string&
         it->second += value;
 }
 
-std::string number(double value)
-{
-    return shortestText(value);
-}
-
 void row(std::string& out, const std::vector<std::string>& cells)
 {
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -125,14 +120,27 @@ std::string csvTextCell(const std::string& text)
     return quoted;
 }
 
-std::string jobListCsv(const JobList& list, WeightUnit unit, bool weightPerLength)
+std::string modeWords(const std::string& mode)
+{
+    return mode == "byWeight" ? "Length from weight" : "Weight from length";
+}
+
+std::string jobListCsv(const JobList& list, WeightUnit unit, bool weightPerLength, const std::string& date)
 {
     const std::string u(weightUnitName(unit));
     const std::string perLength(weightPerLengthUnit(unit));
     const bool perLengthColumn =
         weightPerLength || std::any_of(list.lines.begin(), list.lines.end(), [](const HistoryEntry& l) { return !l.section.empty(); });
+    // Each column's precision: what the figure can honestly be known to.
+    const auto length = [](double mm) { return roundedText(mm, 1); };
+    const auto area = [](double mm2) { return roundedText(mm2, 1); };
+    const auto weight = [](double w) { return roundedText(w, 3); };
+    const auto density = [](double d) { return roundedText(d, 3); };
+    const auto typed = [](double v) { return shortestText(v).ends_with(".0") ? roundedText(v, 0) : shortestText(v); };
+
     std::string out = "\xEF\xBB\xBF";
-    std::vector<std::string> header = {"Line", "Shape", "Standard size", "Material", "Density (g/cm3)", "Mode"};
+    std::vector<std::string> header = {"Job", "Job note", "Date", "Line", "Shape", "Standard size", "Material",
+                                       "Density (g/cm3)", "Mode"};
     for (std::size_t i = 1; i <= csvDimColumns; ++i) {
         const std::string n = std::to_string(i);
         header.insert(header.end(), {"Dimension " + n, "Dimension " + n + " value", "Dimension " + n + " unit"});
@@ -149,47 +157,38 @@ std::string jobListCsv(const JobList& list, WeightUnit unit, bool weightPerLengt
 
     std::size_t index = 0;
     for (const HistoryEntry& line : list.lines) {
-        cells = {std::to_string(++index), csvTextCell(line.shapeName), csvTextCell(line.section),
-                 csvTextCell(line.materialName), number(line.density), csvTextCell(line.mode)};
+        const int cents = currencyDecimals(line.currency);
+        const auto money = [cents](double v) { return roundedText(v, cents); };
+        cells = {csvTextCell(list.name), csvTextCell(list.note), csvTextCell(date), std::to_string(++index),
+                 csvTextCell(line.shapeName), csvTextCell(line.section), csvTextCell(line.materialName),
+                 density(line.density), csvTextCell(modeWords(line.mode))};
         for (std::size_t i = 0; i < csvDimColumns; ++i) {
             if (i < line.dims.size()) {
                 const auto& [key, dim] = line.dims[i];
-                cells.insert(cells.end(), {csvTextCell(key), number(dim.v), csvTextCell(dim.u)});
+                cells.insert(cells.end(), {csvTextCell(key), typed(dim.v), csvTextCell(dim.u)});
             } else {
                 cells.insert(cells.end(), {"", "", ""});
             }
         }
-        cells.push_back(line.length ? number(line.length->v) : "");
+        cells.push_back(line.length ? typed(line.length->v) : "");
         cells.push_back(line.length ? csvTextCell(line.length->u) : "");
-        cells.push_back(line.weightKg ? number(weightIn(*line.weightKg, unit)) : "");
+        cells.push_back(line.weightKg ? weight(weightIn(*line.weightKg, unit)) : "");
         cells.push_back(std::to_string(line.pieces));
-        cells.push_back(number(priceIn(line.kgPrice, unit)));
+        // A price per weight has more places than money: 0.001 of the currency's unit.
+        cells.push_back(roundedText(priceIn(line.kgPrice, unit), cents + 1 > 3 ? cents + 1 : 3));
         cells.push_back(csvTextCell(line.currency));
-        cells.push_back(line.result.lengthMm ? number(*line.result.lengthMm) : "");
-        cells.push_back(line.result.areaMm2 ? number(*line.result.areaMm2) : "");
-        cells.push_back(number(weightIn(line.result.kgPerPiece, unit)));
-        cells.push_back(number(weightIn(line.result.totalKg, unit)));
-        cells.push_back(number(line.result.pricePerPiece));
-        cells.push_back(number(line.result.totalPrice));
+        cells.push_back(line.result.lengthMm ? length(*line.result.lengthMm) : "");
+        cells.push_back(line.result.areaMm2 ? area(*line.result.areaMm2) : "");
+        cells.push_back(weight(weightIn(line.result.kgPerPiece, unit)));
+        cells.push_back(weight(weightIn(line.result.totalKg, unit)));
+        cells.push_back(money(line.result.pricePerPiece));
+        cells.push_back(money(line.result.totalPrice));
         if (perLengthColumn) {
             const auto perMetre = kgPerMetre(line.result);
-            cells.push_back(perMetre ? number(weightPerLengthIn(*perMetre, unit)) : "");
+            cells.push_back(perMetre ? weight(weightPerLengthIn(*perMetre, unit)) : "");
         }
         row(out, cells);
     }
-
-    const JobTotals totals = jobTotals(list);
-    out += "\r\n";
-    row(out, {"Totals", csvTextCell(list.name)});
-    row(out, {"Lines", std::to_string(totals.lines)});
-    row(out, {"Pieces", std::to_string(totals.pieces)});
-    row(out, {csvTextCell("Total weight (" + u + ")"), number(weightIn(totals.totalKg, unit))});
-    for (const auto& [currency, price] : totals.priceByCurrency)
-        row(out, {"Total price", number(price), csvTextCell(currency)});
-    for (const auto& [material, kg] : totals.kgByMaterial)
-        row(out, {csvTextCell("Weight (" + u + "): " + material), number(weightIn(kg, unit))});
-    if (!list.note.empty())
-        row(out, {"Note", csvTextCell(list.note)});
     return out;
 }
 

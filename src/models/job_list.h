@@ -46,13 +46,21 @@ struct JobTotals {
 };
 JobTotals jobTotals(const JobList& list);
 
-// The list as a spreadsheet reads it: UTF-8 with a byte-order mark, comma-separated, quoted as
-// RFC 4180 asks, CRLF line ends. A header row, one row per line with every input and result
-// (numbers with a point and full precision, units in their own columns), a blank row, then the
-// totals. A text cell a spreadsheet would take for a formula is written so that it stays text.
-// Weights and prices per weight in `unit` (column titles say which); with `weightPerLength`, or
-// when a line has a standard size, a column of each line's weight per metre (or per foot).
-std::string jobListCsv(const JobList& list, WeightUnit unit = WeightUnit::kg, bool weightPerLength = false);
+// The list as a spreadsheet imports it: one table, UTF-8 with a byte-order mark, comma-separated,
+// quoted as RFC 4180 asks, CRLF line ends; a header row, then one row per line with every input and
+// result. Each row starts with the job's name, its note and `date` (the day of the export, ISO
+// 8601), so rows keep their job when several exports are pasted together. Numbers have a point and
+// are the shortest text of the value rounded to its column's precision: lengths 0.1 mm, areas
+// 0.1 mm², weights and weights per length 0.001 kg or lb, densities 0.001 g/cm³, money to the
+// currency's smallest unit; what was typed is written as typed. A text cell a spreadsheet would take
+// for a formula is written so that it stays text. Weights and prices per weight in `unit` (column
+// titles say which); with `weightPerLength`, or when a line has a standard size, a column of each
+// line's weight per metre (or per foot). The totals are the PDF's.
+std::string jobListCsv(const JobList& list, WeightUnit unit = WeightUnit::kg, bool weightPerLength = false,
+                       const std::string& date = {});
+
+// The words the CSV and the PDF use for a line's mode: "Weight from length", "Length from weight".
+std::string modeWords(const std::string& mode);
 
 // One CSV cell as jobListCsv writes a text: quoted when it must be, and kept from being a formula.
 std::string csvTextCell(const std::string& text);

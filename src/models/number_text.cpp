@@ -140,4 +140,36 @@ std::string shortestText(double value)
     return out;
 }
 
+std::string roundedText(double value, int decimals)
+{
+    std::string text = fixedText(value, decimals);
+    if (text.find_first_of("eE") != std::string::npos)
+        return text;
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    if (text == "-0")
+        text = "0";
+    return text;
+}
+
+int currencyDecimals(const std::string& currency)
+{
+    static const char* const none[] = {"BIF", "CLP", "DJF", "GNF", "ISK", "JPY", "KMF", "KRW", "PYG",
+                                       "RWF", "UGX", "UYI", "VND", "VUV", "XAF", "XOF", "XPF"};
+    static const char* const three[] = {"BHD", "IQD", "JOD", "KWD", "LYD", "OMR", "TND"};
+    for (const char* c : none) {
+        if (currency == c)
+            return 0;
+    }
+    for (const char* c : three) {
+        if (currency == c)
+            return 3;
+    }
+    return 2;
+}
+
 } // namespace velmora

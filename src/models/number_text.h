@@ -12,4 +12,12 @@ std::string fixedText(double value, int decimals);
 // below 1e-6 and from 1e21 up ("1e-7", "1.5e+21").
 std::string shortestText(double value);
 
+// The value rounded to `decimals` places (as fixedText rounds), written with no trailing zeros and
+// no point for a whole value: "1860", "11386.275", "-0.5"; "0" for anything that rounds to zero.
+std::string roundedText(double value, int decimals);
+
+// Digits after the point of a currency's smallest unit (ISO 4217): 2 for most, 0 for JPY, KRW …,
+// 3 for BHD, KWD, OMR …; 2 for a code it does not know.
+int currencyDecimals(const std::string& currency);
+
 } // namespace velmora

@@ -276,7 +276,8 @@ bool JobListScreenState::writeExport(const QUrl& file, const QString& extension,
 
 bool JobListScreenState::exportCsv(const QUrl& file)
 {
-    const std::string csv = jobListCsv(m_store.list(), m_settings.weightUnit(), m_settings.showWeightPerLength());
+    const std::string csv = jobListCsv(m_store.list(), m_settings.weightUnit(), m_settings.showWeightPerLength(),
+                                       QDate::currentDate().toString(Qt::ISODate).toStdString());
     return writeExport(file, QStringLiteral("csv"), QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "models/job_list.h"
+#include "models/number_text.h"
 
 using namespace velmora;
 
@@ -145,7 +146,7 @@ TEST(JobList, TheCsvReadsBackStrictlyAndRunsNoFormula)
     list.lines.push_back(line("Steel", 1234.5678901234567, 3, 2.75, "USD"));
     list.lines.back().section = "W8\u00D731";
 
-    const std::string csv = jobListCsv(list);
+    const std::string csv = jobListCsv(list, WeightUnit::kg, false, "2026-12-17");
     ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
     const auto records = readCsvStrictly(csv.substr(3));
     ASSERT_TRUE(records) << csv;
@@ -156,6 +157,7 @@ TEST(JobList, TheCsvReadsBackStrictlyAndRunsNoFormula)
         EXPECT_NE(it, header.end()) << name;
         return static_cast<std::size_t>(it - header.begin());
     };
+    ASSERT_EQ(records->size(), 1 + list.lines.size()) << "one table, no block below it";
     for (std::size_t i = 0; i < list.lines.size(); ++i) {
         const std::vector<std::string>& cells = (*records)[i + 1];
         ASSERT_EQ(cells.size(), header.size()) << i;
@@ -164,11 +166,14 @@ TEST(JobList, TheCsvReadsBackStrictlyAndRunsNoFormula)
         if (!material.empty() && material.front() == '\'')
             material.erase(0, 1);
         EXPECT_EQ(material, expected.materialName);
-        EXPECT_EQ(numberIn(cells[column("Total weight (kg)")]), expected.result.totalKg);
+        EXPECT_EQ(numberIn(cells[column("Total weight (kg)")]), numberIn(fixedText(expected.result.totalKg, 3)));
         EXPECT_EQ(numberIn(cells[column("Dimension 2 value")]), 0.1);
         EXPECT_EQ(cells[column("Dimension 2 unit")], "inch");
         EXPECT_EQ(cells[column("Standard size")], expected.section);
         EXPECT_EQ(numberIn(cells[column("Pieces")]), static_cast<double>(expected.pieces));
+        EXPECT_EQ(cells[column("Job")], "'" + list.name) << "the name kept from being a formula";
+        EXPECT_EQ(cells[column("Job note")], list.note);
+        EXPECT_EQ(cells[column("Date")], "2026-12-17");
     }
     for (const auto& record : *records) {
         for (const std::string& cell : record) {
@@ -178,24 +183,56 @@ TEST(JobList, TheCsvReadsBackStrictlyAndRunsNoFormula)
             }
         }
     }
-    // The totals follow a blank line: one price per currency, the weight per material, the note.
-    EXPECT_NE(csv.find("\r\n\r\nTotals,\"'=HYPERLINK(\"\"http://x\"\",\"\"Job\"\")\"\r\n"), std::string::npos)
-        << "a blank line, then the name kept from being a formula";
-    std::vector<std::vector<std::string>> prices;
-    for (const auto& record : *records) {
-        if (record.front() == "Total price")
-            prices.push_back(record);
-        if (record.front() == "Weight (kg): Steel") {
-            EXPECT_EQ(numberIn(record.at(1)), 1234.5678901234567);
-        }
-        if (record.front() == "Note") {
-            EXPECT_EQ(record.at(1), list.note);
-        }
-    }
-    ASSERT_EQ(prices.size(), 2u);
-    EXPECT_EQ(prices[0].at(2), "EUR");
-    EXPECT_EQ(prices[1].at(2), "USD");
-    EXPECT_EQ(numberIn(prices[1].at(1)), 1234.5678901234567 * 2.75);
+}
+
+// Every number is the shortest text of the value rounded to what its column can know: no binary
+// fractions ("1859.9999999999998"), money to the currency's smallest unit, and the mode in words.
+TEST(JobList, TheCsvWritesNumbersAsASpreadsheetShouldShowThem)
+{
+    JobList list;
+    HistoryEntry l = line("Steel", 11386.274941588714 / 2.75, 3, 2.75, "SAR");
+    l.result.lengthMm = 1859.9999999999998;
+    l.result.areaMm2 = 2848.4955742875643;
+    l.result.totalPrice = 11386.274941588714;
+    l.result.pricePerPiece = 11386.274941588714 / 3;
+    l.density = 7.8500000000000005;
+    list.lines.push_back(l);
+    HistoryEntry yen = line("Steel", 10, 1, 150.5, "JPY");
+    yen.result.totalPrice = 1505.4;
+    yen.mode = "byWeight";
+    list.lines.push_back(yen);
+    HistoryEntry dinar = line("Steel", 10, 1, 0.25, "KWD");
+    dinar.result.totalPrice = 2.5004;
+    list.lines.push_back(dinar);
+
+    const auto records = readCsvStrictly(jobListCsv(list).substr(3));
+    ASSERT_TRUE(records);
+    const std::vector<std::string>& header = records->front();
+    const auto cell = [&](std::size_t row, const std::string& name) {
+        const auto it = std::find(header.begin(), header.end(), name);
+        EXPECT_NE(it, header.end()) << name;
+        return it == header.end() ? std::string("(none)") : (*records)[row].at(static_cast<std::size_t>(it - header.begin()));
+    };
+    struct Case {
+        std::size_t row;
+        const char* column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "Length per piece (mm)", "1860"},
+        {1, "Area (mm2)", "2848.5"},
+        {1, "Total price", "11386.27"},
+        {1, "Price per piece", "3795.42"},
+        {1, "Total weight (kg)", "4140.464"},
+        {1, "Density (g/cm3)", "7.85"},
+        {1, "Mode", "Weight from length"},
+        {2, "Mode", "Length from weight"},
+        {2, "Total price", "1505"},
+        {3, "Total price", "2.5"},
+        {1, "Date", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cell(c.row, c.column), c.text) << c.column << " of line " << c.row;
 }
 
 // In pounds every weight column and the price per weight are in lb, and say so; prices per piece
@@ -223,18 +260,11 @@ TEST(JobList, TheCsvInPoundsWithWeightPerLength)
     EXPECT_EQ(numberIn(cell(1, "Price per lb")), 2);
     EXPECT_EQ(numberIn(cell(1, "Weight per piece (lb)")), 1000);
     EXPECT_EQ(numberIn(cell(1, "Total weight (lb)")), 2000);
-    EXPECT_EQ(numberIn(cell(1, "Total price")), 907.18474 * (2 / 0.45359237));
+    EXPECT_EQ(cell(1, "Total price"), "4000");
     // 453.59237 kg in 6 m: 75.598… kg/m, 50.8 lb/ft to the last digit (6 m is 19.685 ft).
-    EXPECT_NEAR(numberIn(cell(1, "Weight per length (lb/ft)")), 1000 / (6000 / 304.8), 1e-11);
+    EXPECT_EQ(cell(1, "Weight per length (lb/ft)"), "50.8");
     EXPECT_EQ(cell(2, "Weight per length (lb/ft)"), "");
-    bool totalSeen = false;
-    for (const auto& record : *records) {
-        if (record.front() == "Total weight (lb)") {
-            totalSeen = true;
-            EXPECT_NEAR(numberIn(record.at(1)), 2000 + 10 / 0.45359237, 1e-9);
-        }
-    }
-    EXPECT_TRUE(totalSeen);
+    EXPECT_EQ(records->size(), 3u) << "no totals block";
 
     // The defaults: kg, no weight per length column while no line has a standard size.
     const std::string kg = jobListCsv(list);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -125,7 +127,8 @@ TEST_F(JobListScreenTest, ExportsWriteWholeFilesAndSayWhyWhenTheyCannot)
     EXPECT_EQ(SnackHost::instance().text(), "Exported to job.csv");
     QFile csv(out("job.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_EQ(csv.readAll().toStdString(), jobListCsv(store.list()));
+    EXPECT_EQ(csv.readAll().toStdString(),
+              jobListCsv(store.list(), WeightUnit::kg, false, QDate::currentDate().toString(Qt::ISODate).toStdString()));
 
     ASSERT_TRUE(screen.exportPdf(QUrl::fromLocalFile(out("job.PDF"))));
     EXPECT_TRUE(QFile::exists(out("job.PDF"))) << "an extension in any case is kept";
@@ -184,7 +187,8 @@ TEST_F(JobListScreenTest, InPoundsTheLinesTotalsAndExportsAreInPounds)
     ASSERT_TRUE(screen.exportCsv(QUrl::fromLocalFile(out("job.csv"))));
     QFile csv(out("job.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_EQ(csv.readAll().toStdString(), jobListCsv(store.list(), WeightUnit::lb));
+    EXPECT_EQ(csv.readAll().toStdString(),
+              jobListCsv(store.list(), WeightUnit::lb, false, QDate::currentDate().toString(Qt::ISODate).toStdString()));
 
     ASSERT_TRUE(screen.exportPdf(QUrl::fromLocalFile(out("job.pdf"))));
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out("job.pdf"), QStringLiteral("-")});

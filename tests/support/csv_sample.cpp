@@ -1,0 +1,56 @@
+// Writes a job list's CSV, as the job list exports it, to the file named on the command line: the
+// sample that the spreadsheet import test opens with Python's csv module and with LibreOffice.
+#include <cstdio>
+#include <fstream>
+
+#include "models/job_list.h"
+#include "services/calc_engine.h"
+
+using namespace velmora;
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: csv_sample out.csv\n");
+        return 2;
+    }
+    JobList list;
+    list.name = "=Hall 3, \"north\" bay";
+    list.note = "Rev. B\nprices ex works";
+    const struct {
+        const char* material;
+        double density;
+        double width, thickness, lengthM;
+        std::int64_t pieces;
+        double kgPrice;
+        const char* currency;
+        const char* section;
+    } lines[] = {
+        {"Steel", 7.85, 50, 6, 6.2, 14, 3.25, "SAR", ""},
+        {"Stahl, verzinkt", 7.85, 80, 8, 12, 9, 2.875, "EUR", ""},
+        {"Алюминий", 2.7, 100, 10, 3.3, 3, 0, "SAR", ""},
+        {"-Brass", 8.5, 25.4, 3.175, 1.85, 120, 1250, "JPY", ""},
+    };
+    for (const auto& l : lines) {
+        HistoryEntry e;
+        e.id = 1;
+        e.date = "2026-12-17T09:00:00.000";
+        e.shapeId = "flatBar";
+        e.shapeName = "Flat Bar";
+        e.materialName = l.material;
+        e.density = l.density;
+        e.dims = {{"W", {l.width, "mm"}}, {"T", {l.thickness, "mm"}}};
+        e.mode = "byLength";
+        e.length = DimValue{l.lengthM, "m"};
+        e.pieces = l.pieces;
+        e.kgPrice = l.kgPrice;
+        e.currency = l.currency;
+        e.section = l.section;
+        e.result = CalcEngine::calculate(ShapeType::flatBar, {{"W", l.width}, {"T", l.thickness}}, CalcMode::byLength,
+                                         l.lengthM * 1000, std::nullopt, l.pieces, l.density, l.kgPrice);
+        list.lines.push_back(e);
+    }
+    std::ofstream out(argv[1], std::ios::binary);
+    out << jobListCsv(list, WeightUnit::kg, true, "2026-12-17");
+    return out ? 0 : 1;
+}
