@@ -1,7 +1,9 @@
 #include "models/job_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <utility>
 
 #include "models/number_text.h"
 #include "widgets/results_card.h"
@@ -33,26 +35,45 @@ void row(std::string& out, const std::vector<std::string>& cells)
 
 } // namespace
 
-std::string encodeJobList(const JobList& list)
+const JobList* JobBook::find(std::int64_t id) const
 {
-    std::string out = "{\"name\":";
+    if (open.id == id)
+        return &open;
+    const auto it = std::find_if(others.begin(), others.end(), [id](const JobList& j) { return j.id == id; });
+    return it == others.end() ? nullptr : &*it;
+}
+
+JobList* JobBook::find(std::int64_t id)
+{
+    return const_cast<JobList*>(std::as_const(*this).find(id));
+}
+
+namespace {
+
+// The members without the closing brace, so the file can add its own after them.
+void appendJobMembers(std::string& out, const JobList& list)
+{
+    out += "{\"name\":";
     appendJsonString(out, list.name);
     out += ",\"note\":";
     appendJsonString(out, list.note);
     out += ",\"lines\":";
     out += encodeHistory(list.lines);
-    out += '}';
-    return out;
+    out += ",\"id\":";
+    appendJsonInteger(out, list.id);
+    out += ",\"date\":";
+    appendJsonString(out, list.date);
 }
 
-JobList decodeJobList(const std::string& text)
+JobList jobFromJson(const Json& object, std::string_view what)
 {
-    const Json root = Json::parse(text);
-    json::requireObject(root, "the job list");
+    json::requireObject(object, what);
     JobList list;
-    list.name = json::text(root, "name", list.name);
-    list.note = json::text(root, "note", list.note);
-    if (const Json* lines = json::member(root, "lines")) {
+    list.id = json::integer(object, "id", list.id);
+    list.name = json::text(object, "name", list.name);
+    list.note = json::text(object, "note", list.note);
+    list.date = json::text(object, "date", list.date);
+    if (const Json* lines = json::member(object, "lines")) {
         if (!lines->is_array())
             json::throwWrongKind("lines", "array", lines->type_name());
         for (const Json& line : *lines) {
@@ -61,6 +82,54 @@ JobList decodeJobList(const std::string& text)
         }
     }
     return list;
+}
+
+} // namespace
+
+std::string encodeJobList(const JobList& list)
+{
+    std::string out;
+    appendJobMembers(out, list);
+    out += '}';
+    return out;
+}
+
+JobList decodeJobList(const std::string& text)
+{
+    return jobFromJson(Json::parse(text), "the job list");
+}
+
+std::string encodeJobBook(const JobBook& book)
+{
+    std::string out;
+    appendJobMembers(out, book.open);
+    out += ",\"jobs\":[";
+    for (std::size_t i = 0; i < book.others.size(); ++i) {
+        if (i)
+            out += ',';
+        out += encodeJobList(book.others[i]);
+    }
+    out += "]}";
+    return out;
+}
+
+JobBook decodeJobBook(const std::string& text)
+{
+    const Json root = Json::parse(text);
+    JobBook book;
+    book.open = jobFromJson(root, "the job list");
+    if (const Json* jobs = json::member(root, "jobs")) {
+        if (!jobs->is_array())
+            json::throwWrongKind("jobs", "array", jobs->type_name());
+        for (const Json& job : *jobs) {
+            if (!job.is_object())
+                continue;
+            JobList other = jobFromJson(job, "a job");
+            if (!book.find(other.id))
+                book.others.push_back(std::move(other));
+        }
+    }
+    return book;
 }
 
 HistoryEntry lineWithPieces(const HistoryEntry& line, std::int64_t pieces)
@@ -92,7 +161,9 @@ JobTotals jobTotals(const JobList& list)
     JobTotals totals;
     totals.lines = list.lines.size();
     for (const HistoryEntry& line : list.lines) {
-        totals.pieces += line.result.pieces;
+        // A count read from a file can be any 64-bit number: the sum stops at the largest.
+        if (__builtin_add_overflow(totals.pieces, line.result.pieces, &totals.pieces))
+            totals.pieces = line.result.pieces < 0 ? INT64_MIN : INT64_MAX;
         totals.totalKg += line.result.totalKg;
         if (line.kgPrice > 0)
             addTo(totals.priceByCurrency, line.currency, line.result.totalPrice);

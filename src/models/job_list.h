@@ -11,22 +11,47 @@
 namespace velmora {
 
 // A job: the calculations an estimator collects for one quote, in the order they were added. Each
-// line holds what a saved calculation holds.
+// line holds what a saved calculation holds. `id` tells jobs apart (the first job of a file written
+// before there were several is 0); `date` is when it last changed, ISO 8601 local time, or empty.
 struct JobList {
+    std::int64_t id = 0;
     std::string name = "Job";
     std::string note;
+    std::string date;
     std::vector<HistoryEntry> lines;
 
     bool operator==(const JobList&) const = default;
+    bool blank() const { return lines.empty() && note.empty(); }
 };
 
-// The job list file's text: {"name":…,"note":…,"lines":[…]}, the lines as the history writes them.
+// Every job kept: the open one, which the job list shows and the calculator adds to, and the
+// others, newest first.
+struct JobBook {
+    JobList open;
+    std::vector<JobList> others;
+
+    bool operator==(const JobBook&) const = default;
+    const JobList* find(std::int64_t id) const;
+    JobList* find(std::int64_t id);
+};
+
+// One job's text: {"name":…,"note":…,"lines":[…],"id":…,"date":…}, the lines as the history writes
+// them.
 std::string encodeJobList(const JobList& list);
 // Reads what encodeJobList wrote. Missing or null members take the defaults, line elements that are
 // not objects are skipped. Throws Json::parse_error for text that is not JSON, Json::out_of_range for
 // a number beyond the double range, and Json::type_error for a top value that is not an object or a
 // member of the wrong kind.
 JobList decodeJobList(const std::string& text);
+
+// The job list file: the open job's members at the top, as a file with one list had them, so a
+// reader of that format reads the open job; then "jobs": [the other jobs, each as encodeJobList
+// writes it].
+std::string encodeJobBook(const JobBook& book);
+// Reads what encodeJobBook wrote, and a file with one list as its open job. Elements of "jobs" that
+// are not objects, and jobs whose id is already taken, are skipped; throws as decodeJobList does,
+// also for "jobs" that is not an array.
+JobBook decodeJobBook(const std::string& text);
 
 // The line with another number of pieces, weighed again through the engine from its own inputs
 // (the area it was weighed by, or for a shape without a length its dimensions). Throws

@@ -4,6 +4,9 @@ import Velmora
 
 // One line of the job list: what it is, its pieces (editable in place), weight and price, and the
 // line's actions. Enter opens it in the calculator, Delete removes it, Ctrl+Up/Down moves it.
+// One focus at a time: the card shows the ring while the list itself has the focus on it; Tab
+// enters the ringed line's own controls (only the current line's are in the Tab chain), and a
+// control that takes the focus makes its line the current one.
 ItemDelegate {
     id: card
     required property int index
@@ -11,15 +14,19 @@ ItemDelegate {
     required property int number
     required property string title
     required property string dims
-    required property var pieces
+    required property string pieces
+    required property string piecesError
     required property string amount
     required property string weight
     required property string price
     required property bool knownShape
     required property JobListScreenState jobList
     readonly property var view: ListView.view
-    readonly property bool keyboardCurrent: view !== null && view.activeFocus && view.currentIndex === index
-                                            && AppState.keyboardNavigation
+    readonly property bool isCurrent: view !== null && view.currentIndex === index
+    // The list itself holds the focus on this line (the view gives it to the current card), not
+    // one of the line's controls, which show their own ring.
+    readonly property bool keyboardCurrent: isCurrent && view.activeFocus && AppState.keyboardNavigation
+                                            && (Window.activeFocusItem === card || Window.activeFocusItem === view)
 
     objectName: "jobLine_" + index
     width: view ? Math.min(view.width - 32, 760) : 0
@@ -34,6 +41,15 @@ ItemDelegate {
     Accessible.onPressAction: card.jobList.open(card.index)
 
     onClicked: card.view.currentIndex = card.index
+    // Tab from the line itself: its first control.
+    function enter() {
+        (openButton.enabled ? openButton : removeButton).forceActiveFocus(Qt.TabFocusReason)
+    }
+    // The line whose control has the focus is the one Delete and Enter act on.
+    function follow(focused) {
+        if (focused)
+            card.view.currentIndex = card.index
+    }
     // Follows the pointer while its handle is dragged, above the other lines.
     transform: Translate { id: lift }
     z: lift.y !== 0 ? 10 : 0
@@ -121,20 +137,29 @@ ItemDelegate {
                     }
                 }
                 IconButton {
+                    id: openButton
                     objectName: "openLineButton"
                     iconName: "edit"
-                    tip: "Open in calculator"
+                    tip: "Open line " + card.number + " in the calculator"
+                    onActiveFocusChanged: card.follow(activeFocus)
+                    // Shift+Tab from the line's first control goes back to the line itself.
+                    KeyNavigation.backtab: card
+                    KeyNavigation.tab: removeButton
                     iconColor: AppState.emphasisText
                     enabled: card.knownShape
                     opacity: enabled ? 1 : 0.38
                     onClicked: card.jobList.open(card.index)
                 }
                 IconButton {
+                    id: removeButton
                     objectName: "removeLineButton"
                     iconName: "delete_outline"
-                    tip: "Remove line"
+                    tip: "Remove line " + card.number
+                    onActiveFocusChanged: card.follow(activeFocus)
+                    KeyNavigation.backtab: openButton.enabled ? openButton : card
+                    KeyNavigation.tab: piecesField
                     iconColor: AppState.emphasisText
-                    onClicked: card.jobList.remove(card.index)
+                    onClicked: card.view.removeLine(card.index)
                 }
             }
         }
@@ -151,7 +176,8 @@ ItemDelegate {
                     text: card.pieces
                     horizontalAlignment: TextInput.AlignRight
                     inputMethodHints: Qt.ImhDigitsOnly
-                    validator: RegularExpressionValidator { regularExpression: /[0-9]{0,18}/ }
+                    maximumLength: card.jobList.piecesDigits
+                    validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
                     selectByMouse: true
                     color: AppState.text
                     font.pixelSize: 15
@@ -167,14 +193,20 @@ ItemDelegate {
                         border.width: piecesField.activeFocus ? 1.6 : 1
                         border.color: piecesField.activeFocus || piecesField.hovered ? AppState.focusOutline : AppState.inputOutline
                     }
-                    // Taken on Enter or when the focus leaves; a count the engine refuses shows why.
+                    // Taken on Enter or when the focus leaves; a refused count shows why and the
+                    // line's last count comes back.
                     function commit() {
-                        const problem = card.jobList.setPieces(card.index, text)
-                        piecesError.text = problem
-                        if (problem.length === 0)
-                            text = Qt.binding(() => card.pieces)
+                        if (text !== card.pieces)
+                            card.jobList.setPieces(card.index, text)
+                        text = Qt.binding(() => card.pieces)
                     }
                     onEditingFinished: commit()
+                    onTextEdited: card.jobList.typing()
+                    onActiveFocusChanged: card.follow(activeFocus)
+                    KeyNavigation.backtab: removeButton
+                    // Enter is the field's own: it takes the count and the focus stays here.
+                    Keys.onReturnPressed: commit()
+                    Keys.onEnterPressed: commit()
                 }
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
@@ -207,6 +239,7 @@ ItemDelegate {
             id: piecesError
             objectName: "piecesError"
             width: parent.width
+            text: card.piecesError
             visible: text.length > 0
             color: AppState.error
             font.pixelSize: 13

@@ -28,6 +28,13 @@ Page {
         showJobList: false
         onBackClicked: screen.StackView.view.pop()
 
+        // Every job kept, and a new list: a screen of their own, away from the exports.
+        IconButton {
+            objectName: "jobsButton"
+            iconName: "folder_open"
+            tip: "Jobs"
+            onClicked: screen.openJobs()
+        }
         IconButton {
             objectName: "exportCsvButton"
             iconName: "file_download"
@@ -44,12 +51,9 @@ Page {
             opacity: enabled ? 1 : 0.38
             onClicked: screen.chooseFile("pdf")
         }
-        IconButton {
-            objectName: "newListButton"
-            iconName: "note_add"
-            tip: "New list"
-            onClicked: jobList.newList()
-        }
+    }
+    function openJobs() {
+        screen.StackView.view.push(Qt.resolvedUrl("JobsScreen.qml"))
     }
 
     Shortcut {
@@ -193,11 +197,38 @@ Page {
                 Accessible.name: "Lines"
                 Accessible.role: Accessible.List
 
+                // One Tab stop: Tab from the line goes into the line's own controls (they pass it
+                // on among themselves), Tab from its last control leaves the list.
+                KeyNavigation.backtab: noteField
+                Keys.onTabPressed: (event) => {
+                    const focused = Window.activeFocusItem
+                    if (currentItem && (focused === lines || focused === currentItem))
+                        (currentItem as JobLineCard).enter()
+                    else
+                        jobList.leave(lines)
+                }
                 Keys.onReturnPressed: jobList.open(currentIndex)
                 Keys.onEnterPressed: jobList.open(currentIndex)
-                // Only the line that shows the focus ring goes: after the mouse, no line looks chosen.
-                Keys.onDeletePressed: if (AppState.keyboardNavigation) jobList.remove(currentIndex)
+                // The line that holds the focus goes (its ring, or its control's); after the mouse
+                // alone no line looks chosen, so nothing goes.
+                Keys.onDeletePressed: if (AppState.keyboardNavigation) lines.removeLine(currentIndex)
+                // The focus stays on the list where the line was, so the next Delete or Tab
+                // acts on the line that takes its place.
+                function removeLine(row) {
+                    const hadFocus = lines.activeFocus
+                    jobList.remove(row)
+                    if (hadFocus && !jobList.empty)
+                        lines.forceActiveFocus(Qt.OtherFocusReason)
+                }
                 Keys.onPressed: (event) => {
+                    // The arrows from inside a line's control: the line itself takes the focus
+                    // first, so the ring and the focus move together to the next line.
+                    if ((event.key === Qt.Key_Up || event.key === Qt.Key_Down) && event.modifiers === Qt.NoModifier
+                            && currentItem && Window.activeFocusItem !== currentItem && Window.activeFocusItem !== lines) {
+                        currentItem.forceActiveFocus(Qt.OtherFocusReason)
+                        event.accepted = false
+                        return
+                    }
                     if (!(event.modifiers & Qt.ControlModifier))
                         return
                     if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
@@ -230,6 +261,16 @@ Page {
             scroller.contentY = Math.max(0, top - 8)
         else if (top + item.height > scroller.contentY + scroller.height)
             scroller.contentY = top + item.height - scroller.height + 8
+    }
+
+    // The new totals after a change of pieces, shown to a screen reader as a notification once
+    // the typing pauses; nothing to see, the totals card shows the same.
+    Item {
+        objectName: "totalsAnnouncement"
+        anchors.fill: totalsCard
+        visible: jobList.announcing
+        Accessible.role: Accessible.Notification
+        Accessible.name: jobList.announcement
     }
 
     // The totals, always in view under the lines; read as one text.

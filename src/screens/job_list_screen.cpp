@@ -13,9 +13,11 @@
 #include "platform/folders.h"
 #include "platform/snack_host.h"
 #include "screens/history_text.h"
+#include "screens/jobs_screen.h"
 #include "services/job_list_pdf.h"
 #include "services/job_list_store.h"
 #include "services/settings_store.h"
+#include "widgets/dim_input_row.h"
 
 namespace velmora {
 
@@ -47,6 +49,16 @@ JobListScreenState::JobListScreenState(JobListStore& store, SettingsStore& setti
     m_name = list.name;
     m_note = list.note;
     connect(&m_store, &JobListStore::changed, this, &JobListScreenState::refresh);
+    m_announceTimer.setSingleShot(true);
+    m_announceTimer.setInterval(announceDelayMs);
+    connect(&m_announceTimer, &QTimer::timeout, this, &JobListScreenState::announceTotals);
+    // Told once; then the notification leaves the reader's tree again.
+    m_announceEnd.setSingleShot(true);
+    m_announceEnd.setInterval(announceShownMs);
+    connect(&m_announceEnd, &QTimer::timeout, this, [this] {
+        m_announcing = false;
+        emit announcementChanged();
+    });
     connect(&m_settings, &SettingsStore::changed, this, [this] {
         if (!m_lines.empty())
             emit dataChanged(index(0), index(rowCount() - 1), {WeightRole, PriceRole, AmountRole});
@@ -70,7 +82,9 @@ QVariant JobListScreenState::data(const QModelIndex& index, int role) const
     case NumberRole: return index.row() + 1;
     case TitleRole: return qs(history::titleLine(line));
     case DimsRole: return line.section.empty() ? qs(line.dimsSummary()) : qs(line.section + "  \u00B7  " + line.dimsSummary());
-    case PiecesRole: return QVariant::fromValue<qint64>(line.pieces);
+    // As text: a number in QML would show a large count in exponent notation.
+    case PiecesRole: return QString::number(line.pieces);
+    case PiecesErrorRole: return m_piecesErrors.value(line.id);
     case AmountRole:
         // "× 6.000 m" after the pieces: the length of each piece.
         return line.result.lengthMm ? QStringLiteral("\u00D7 ") + qs(fixedText(*line.result.lengthMm / 1000, decimals)) + QStringLiteral("\u00A0m")
@@ -88,7 +102,7 @@ QHash<int, QByteArray> JobListScreenState::roleNames() const
 {
     return {{LineIdRole, "lineId"}, {NumberRole, "number"}, {TitleRole, "title"},   {DimsRole, "dims"},
             {PiecesRole, "pieces"}, {AmountRole, "amount"}, {WeightRole, "weight"}, {PriceRole, "price"},
-            {KnownShapeRole, "knownShape"}};
+            {KnownShapeRole, "knownShape"}, {PiecesErrorRole, "piecesError"}};
 }
 
 QString JobListScreenState::name() const
@@ -131,27 +145,71 @@ QString JobListScreenState::totalsText() const
     return QStringLiteral("Totals. ") + parts.join(QStringLiteral(". "));
 }
 
+int JobListScreenState::piecesDigits() const
+{
+    return EditableText::maxWholeDigits;
+}
+
 QString JobListScreenState::setPieces(int row, const QString& text)
 {
     if (row < 0 || row >= rowCount())
         return {};
-    // A whole number as typed; the engine says what it refuses (none, too many).
+    const HistoryEntry& line = m_lines[static_cast<std::size_t>(row)];
+    const qint64 id = line.id;
+    // A whole number as typed, of at most as many digits as the calculator takes; the engine says
+    // what else it refuses (none).
     const QString trimmed = text.trimmed();
-    bool ok = trimmed.size() <= 18 && !trimmed.isEmpty();
+    bool ok = !trimmed.isEmpty();
     for (QChar c : trimmed)
         ok = ok && c.isDigit() && c.unicode() < 128;
+    QString problem;
     if (!ok)
-        return QStringLiteral("Enter a whole number of pieces");
-    const std::optional<std::int64_t> pieces = trimmed.toLongLong();
-    const HistoryEntry& line = m_lines[static_cast<std::size_t>(row)];
-    if (*pieces == line.pieces)
-        return {};
-    try {
-        m_store.updateLine(lineWithPieces(line, *pieces));
-    } catch (const CalcException& e) {
-        return qs(e.message());
+        problem = QStringLiteral("Enter a whole number of pieces");
+    else if (trimmed.size() > EditableText::maxWholeDigits)
+        problem = QStringLiteral("Pieces can have at most %1 digits").arg(EditableText::maxWholeDigits);
+    const std::int64_t pieces = problem.isEmpty() ? trimmed.toLongLong() : 0;
+    if (problem.isEmpty() && pieces != line.pieces) {
+        try {
+            const HistoryEntry changed = lineWithPieces(line, pieces);
+            m_piecesErrors.remove(id);
+            m_store.updateLine(changed);  // the row changes with the store
+            m_announceTimer.start();
+            return {};
+        } catch (const CalcException& e) {
+            problem = qs(e.message());
+        }
     }
-    return {};
+    // Refused, or the same count again: the line shows its last count, and why when refused.
+    if (problem.isEmpty())
+        m_piecesErrors.remove(id);
+    else
+        m_piecesErrors.insert(id, problem);
+    emit dataChanged(index(row), index(row), {PiecesRole, PiecesErrorRole});
+    return problem;
+}
+
+void JobListScreenState::typing()
+{
+    if (m_announceTimer.isActive())
+        m_announceTimer.start();
+}
+
+void JobListScreenState::announceTotals()
+{
+    JobList list;
+    list.lines = m_lines;
+    const JobTotals t = jobTotals(list);
+    const int decimals = m_settings.decimals();
+    QString text = QStringLiteral("Total weight ") + qs(weightWithLargeUnit(t.totalKg, decimals, m_settings.weightUnit(), " "));
+    for (const auto& [currency, price] : t.priceByCurrency)
+        text += QStringLiteral(", total price ") + qs(fixedText(price, decimals)) + QLatin1Char(' ') + qs(currency);
+    // Hidden, then shown with the new text: a reader hears it also when the text repeats.
+    m_announcing = false;
+    emit announcementChanged();
+    m_announcement = text;
+    m_announcing = true;
+    emit announcementChanged();
+    m_announceEnd.start();
 }
 
 void JobListScreenState::remove(int row)
@@ -188,13 +246,7 @@ void JobListScreenState::open(int row)
 
 void JobListScreenState::newList()
 {
-    const JobList old = m_store.list();
-    if (old.lines.empty() && old.note.empty())
-        return;
-    m_store.replace(JobList{});
-    JobListStore* store = &m_store;
-    SnackHost::instance().show(QStringLiteral("Started a new list"), QStringLiteral("Undo"),
-                               [store, old] { store->replace(old); });
+    startNewList(m_store);
 }
 
 void JobListScreenState::setName(const QString& name)
@@ -205,6 +257,11 @@ void JobListScreenState::setName(const QString& name)
         m_store.setName(next);
     else
         emit headerChanged();  // a blank name shows the old one again
+}
+
+void JobListScreenState::leave(QQuickItem* list)
+{
+    focusPast(list, true);
 }
 
 void JobListScreenState::setNote(const QString& note)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <QQuickItem>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -25,10 +28,15 @@ class JobListScreenState : public QAbstractListModel {
     Q_PROPERTY(QString note READ note NOTIFY headerChanged)
     Q_PROPERTY(QVariantList totals READ totals NOTIFY totalsChanged)
     Q_PROPERTY(QString totalsText READ totalsText NOTIFY totalsChanged)
+    // The new totals after a change of pieces, told to a screen reader once the typing pauses.
+    Q_PROPERTY(QString announcement READ announcement NOTIFY announcementChanged)
+    Q_PROPERTY(bool announcing READ announcing NOTIFY announcementChanged)
+    // The most digits a count of pieces takes, as in the calculator.
+    Q_PROPERTY(int piecesDigits READ piecesDigits CONSTANT)
 
 public:
     enum Role { LineIdRole = Qt::UserRole + 1, NumberRole, TitleRole, DimsRole, PiecesRole, AmountRole, WeightRole,
-                PriceRole, KnownShapeRole };
+                PriceRole, KnownShapeRole, PiecesErrorRole };
 
     explicit JobListScreenState(QObject* parent = nullptr);
     JobListScreenState(JobListStore& store, SettingsStore& settings, QObject* parent = nullptr);
@@ -44,9 +52,17 @@ public:
     // Label and value rows: lines, pieces, total weight, a price per currency, a weight per material.
     QVariantList totals() const;
     QString totalsText() const;  // the same as one text, for a screen reader
+    QString announcement() const { return m_announcement; }
+    bool announcing() const { return m_announcing; }
+    int piecesDigits() const;
 
-    // An empty text when the pieces were taken; else why not, in the user's words.
+    // An empty text when the pieces were taken; else why not, in the user's words. A refused
+    // count leaves the line's last count, and the reason stays on the line until the next count.
     Q_INVOKABLE QString setPieces(int row, const QString& text);
+    // The user is typing: a pending announcement waits for the pause.
+    Q_INVOKABLE void typing();
+    static constexpr int announceDelayMs = 900;
+    static constexpr int announceShownMs = 4000;
     Q_INVOKABLE void remove(int row);
     // The row the line is in afterwards.
     Q_INVOKABLE int move(int row, int to);
@@ -54,6 +70,8 @@ public:
     Q_INVOKABLE void newList();
     Q_INVOKABLE void setName(const QString& name);
     Q_INVOKABLE void setNote(const QString& note);
+    // Tab from a line's last control: the focus leaves the list.
+    Q_INVOKABLE void leave(QQuickItem* list);
 
     // "Job 2026-12-16.csv": the list's name without characters a file name cannot hold.
     Q_INVOKABLE QString suggestedFileName(const QString& extension) const;
@@ -73,10 +91,12 @@ signals:
     void countChanged();
     void headerChanged();
     void totalsChanged();
+    void announcementChanged();
     void openRequested(const QString& shapeId, const QVariant& entry, qint64 lineId);
 
 private:
     void refresh();
+    void announceTotals();
     bool writeExport(const QUrl& file, const QString& extension, const QByteArray& bytes);
 
     JobListStore& m_store;
@@ -84,6 +104,11 @@ private:
     std::vector<HistoryEntry> m_lines;
     std::string m_name;
     std::string m_note;
+    QHash<qint64, QString> m_piecesErrors;  // by line id
+    QTimer m_announceTimer;
+    QTimer m_announceEnd;
+    QString m_announcement;
+    bool m_announcing = false;
 };
 
 } // namespace velmora

@@ -65,9 +65,18 @@ void JobListStore::loadInMemory()
 
 const HistoryEntry* JobListStore::line(std::int64_t id) const
 {
-    const auto& lines = m_file.view().lines;
+    const auto& lines = m_file.view().open.lines;
     const auto it = std::find_if(lines.begin(), lines.end(), [id](const HistoryEntry& l) { return l.id == id; });
     return it == lines.end() ? nullptr : &*it;
+}
+
+std::int64_t JobListStore::freshId() const
+{
+    const JobBook& book = m_file.view();
+    std::int64_t id = QDateTime::currentMSecsSinceEpoch();
+    while (book.find(id))
+        ++id;
+    return id;
 }
 
 bool JobListStore::addLine(HistoryEntry entry)
@@ -116,51 +125,183 @@ bool JobListStore::replace(JobList list)
     return change({.kind = Change::replace, .list = std::move(list)});
 }
 
-void JobListStore::Format::apply(Doc& list, const Change& change)
+std::int64_t JobListStore::newJob()
 {
-    auto& lines = list.lines;
-    const auto find = [&lines](std::int64_t id) {
-        return std::find_if(lines.begin(), lines.end(), [id](const HistoryEntry& l) { return l.id == id; });
+    const std::int64_t id = freshId();
+    change({.kind = Change::newJob, .id = id});
+    return id;
+}
+
+bool JobListStore::openJob(std::int64_t id)
+{
+    if (id == m_file.view().open.id)
+        return true;
+    return change({.kind = Change::openJob, .job = id});
+}
+
+bool JobListStore::renameJob(std::int64_t id, const std::string& name)
+{
+    return change({.kind = Change::name, .job = id, .text = name});
+}
+
+std::int64_t JobListStore::duplicateJob(std::int64_t id)
+{
+    if (!m_file.view().find(id))
+        return 0;
+    const std::int64_t copy = freshId();
+    change({.kind = Change::duplicateJob, .job = id, .id = copy});
+    return copy;
+}
+
+bool JobListStore::deleteJob(std::int64_t id)
+{
+    return change({.kind = Change::deleteJob, .job = id, .id = freshId()});
+}
+
+bool JobListStore::restoreJob(JobList job, std::size_t position, bool open)
+{
+    return change({.kind = Change::restoreJob, .position = position, .list = std::move(job), .open = open});
+}
+
+void JobListStore::Format::apply(Doc& book, const Change& change)
+{
+    JobList* job = nullptr;
+    switch (change.kind) {
+    case Change::add:
+        // A job deleted meanwhile by another copy: the line goes to the open one, never nowhere.
+        job = book.find(*change.job);
+        if (!job)
+            job = &book.open;
+        break;
+    case Change::update:
+    case Change::remove:
+    case Change::restore:
+    case Change::move:
+    case Change::name:
+    case Change::note:
+        job = book.find(*change.job);
+        if (!job)
+            return;
+        break;
+    default:
+        break;
+    }
+    const auto findLine = [job](std::int64_t id) {
+        return std::find_if(job->lines.begin(), job->lines.end(), [id](const HistoryEntry& l) { return l.id == id; });
+    };
+    const auto at = [](auto& items, std::size_t position) {
+        return items.begin() + static_cast<std::ptrdiff_t>(std::min(position, items.size()));
     };
     switch (change.kind) {
     case Change::add:
-        if (find(change.line.id) == lines.end())
-            lines.push_back(change.line);
+        if (findLine(change.line.id) != job->lines.end())
+            return;
+        job->lines.push_back(change.line);
         break;
     case Change::update:
-        if (const auto it = find(change.line.id); it != lines.end())
+        if (const auto it = findLine(change.line.id); it != job->lines.end())
             *it = change.line;
+        else
+            return;
         break;
     case Change::remove:
-        if (const auto it = find(change.id); it != lines.end())
-            lines.erase(it);
+        if (const auto it = findLine(change.id); it != job->lines.end())
+            job->lines.erase(it);
+        else
+            return;
         break;
     case Change::restore:
-        if (find(change.line.id) == lines.end())
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(std::min(change.position, lines.size())), change.line);
+        if (findLine(change.line.id) != job->lines.end())
+            return;
+        job->lines.insert(at(job->lines, change.position), change.line);
         break;
     case Change::move:
-        if (const auto it = find(change.id); it != lines.end()) {
+        if (const auto it = findLine(change.id); it != job->lines.end()) {
             HistoryEntry moved = std::move(*it);
-            lines.erase(it);
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(std::min(change.position, lines.size())),
-                         std::move(moved));
+            job->lines.erase(it);
+            job->lines.insert(at(job->lines, change.position), std::move(moved));
+        } else {
+            return;
         }
         break;
     case Change::name:
-        list.name = change.text;
+        job->name = change.text;
         break;
     case Change::note:
-        list.note = change.text;
+        job->note = change.text;
         break;
     case Change::replace:
-        list = change.list;
-        break;
+        book.open = change.list;
+        return;
+    case Change::newJob:
+        if (book.find(change.id))
+            return;
+        book.others.insert(book.others.begin(), std::move(book.open));
+        book.open = JobList{};
+        book.open.id = change.id;
+        book.open.date = change.date;
+        return;
+    case Change::openJob: {
+        const auto it = std::find_if(book.others.begin(), book.others.end(), [&](const JobList& j) { return j.id == *change.job; });
+        if (it == book.others.end())
+            return;
+        JobList opened = std::move(*it);
+        book.others.erase(it);
+        book.others.insert(book.others.begin(), std::move(book.open));
+        book.open = std::move(opened);
+        return;
     }
+    case Change::duplicateJob: {
+        const JobList* source = book.find(*change.job);
+        if (!source || book.find(change.id))
+            return;
+        JobList copy = *source;
+        copy.id = change.id;
+        copy.name = source->name + " (copy)";
+        copy.date = change.date;
+        // Lines of their own, so an edit of one job's line never reaches the other's.
+        std::int64_t lineId = change.id;
+        for (HistoryEntry& line : copy.lines)
+            line.id = lineId++;
+        book.others.insert(book.others.begin(), std::move(copy));
+        return;
+    }
+    case Change::deleteJob:
+        if (book.open.id == *change.job) {
+            if (book.others.empty()) {
+                book.open = JobList{};
+                book.open.id = change.id;
+                book.open.date = change.date;
+            } else {
+                book.open = std::move(book.others.front());
+                book.others.erase(book.others.begin());
+            }
+        } else {
+            std::erase_if(book.others, [&](const JobList& j) { return j.id == *change.job; });
+        }
+        return;
+    case Change::restoreJob:
+        if (book.find(change.list.id))
+            return;
+        if (change.open) {
+            // The empty job a deletion left behind goes; any other is kept.
+            if (!(book.open.blank() && book.open.name == JobList{}.name))
+                book.others.insert(book.others.begin(), std::move(book.open));
+            book.open = change.list;
+        } else {
+            book.others.insert(at(book.others, change.position), change.list);
+        }
+        return;
+    }
+    job->date = change.date;  // a job's date is when it last changed
 }
 
 bool JobListStore::change(Change c)
 {
+    // Line, name and note changes go to the job that is open now, wherever it is when written.
+    if (!c.job)
+        c.job = m_file.view().open.id;
+    c.date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")).toStdString();
     QString error;
     int code = 0;
     const bool inMemory = m_file.memoryOnly();
@@ -195,7 +336,7 @@ bool JobListStore::retrySave()
     }
     QString error;
     int code = 0;
-    const JobList before = m_file.view();
+    const JobBook before = m_file.view();
     const bool written = m_file.retry(&error, &code);
     if (written) {
         m_retryTimer.stop();

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "models/job_list.h"
 #include "services/mirrored_file.h"
@@ -16,10 +17,12 @@ class QJSEngine;
 
 namespace velmora {
 
-// The current job list, mirrored in "Velmora/joblist.json" beside the history, with the history's
+// Every job kept, mirrored in "Velmora/joblist.json" beside the history, with the history's
 // guarantees: every change is a read-modify-write under a lock, two running copies keep each other's
 // changes, a file that cannot be read is set aside and never overwritten, and a failed write is told
-// through the snack host and retried.
+// through the snack host and retried. One job is open: the job list shows it and lines go to it.
+// A change names the job it was made to, so it lands there also when another copy opened another
+// job meanwhile.
 class JobListStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,9 +41,10 @@ public:
     void load(const QString& documentsFolder);   // tests, benchmarks
     void loadInMemory();
 
-    JobList list() const { return m_file.view(); }
-    int lineCount() const { return static_cast<int>(m_file.view().lines.size()); }
-    QString name() const { return QString::fromStdString(m_file.view().name); }
+    JobList list() const { return m_file.view().open; }  // the open job
+    const JobBook& book() const { return m_file.view(); }
+    int lineCount() const { return static_cast<int>(m_file.view().open.lines.size()); }
+    QString name() const { return QString::fromStdString(m_file.view().open.name); }
     QString filePath() const { return m_file.filePath(); }
     QString saveError() const { return m_saveError; }
     bool hasUnsavedChanges() const { return m_file.hasPending(); }
@@ -53,9 +57,21 @@ public:
     bool moveLine(std::int64_t id, std::size_t position);
     bool setName(const std::string& name);
     bool setNote(const std::string& note);
-    bool replace(JobList list);                          // a new list, or the old one back
+    bool replace(JobList list);                          // the open job's content, as it is given
 
-    const HistoryEntry* line(std::int64_t id) const;
+    // Jobs. newJob keeps the open one and opens a new, empty one, and gives its id (shown at once
+    // also when the write failed, as every change is). deleteJob of the open job opens the newest
+    // other one (or a new, empty one).
+    std::int64_t newJob();
+    bool openJob(std::int64_t id);
+    bool renameJob(std::int64_t id, const std::string& name);
+    std::int64_t duplicateJob(std::int64_t id);          // the copy's id, 0 when there was no such job
+    bool deleteJob(std::int64_t id);
+    // A deleted job back: among the others at `position`, or open again (the open job, unless
+    // blank, kept among the others).
+    bool restoreJob(JobList job, std::size_t position, bool open);
+
+    const HistoryEntry* line(std::int64_t id) const;   // in the open job
     std::int64_t lastAddedId() const { return m_lastAdded; }
 
     Q_INVOKABLE bool retrySave();
@@ -69,25 +85,32 @@ signals:
 
 private:
     struct Change {
-        enum Kind { add, update, remove, restore, move, name, note, replace } kind;
+        enum Kind { add, update, remove, restore, move, name, note, replace,
+                    newJob, openJob, duplicateJob, deleteJob, restoreJob } kind;
+        // The job changed: its lines, name or note (none given: the open one); the job opened,
+        // copied or deleted.
+        std::optional<std::int64_t> job{};
         HistoryEntry line{};          // add, update, restore
-        std::int64_t id = 0;          // remove, move
-        std::size_t position = 0;     // restore, move
+        std::int64_t id = 0;          // remove, move: the line; newJob, duplicateJob: the new job
+        std::size_t position = 0;     // restore, move, restoreJob
         std::string text{};           // name, note
-        JobList list{};               // replace
+        JobList list{};               // replace, restoreJob
+        bool open = false;            // restoreJob
+        std::string date{};           // when the change was made
     };
     struct Format {
-        using Doc = JobList;
+        using Doc = JobBook;
         using Change = JobListStore::Change;
         static constexpr const char* fileName = "joblist.json";
         static constexpr const char* what = "job list file";
-        static Doc decode(const std::string& text) { return decodeJobList(text); }
-        static std::string encode(const Doc& doc) { return encodeJobList(doc); }
-        static void apply(Doc& list, const Change& change);
+        static Doc decode(const std::string& text) { return decodeJobBook(text); }
+        static std::string encode(const Doc& doc) { return encodeJobBook(doc); }
+        static void apply(Doc& book, const Change& change);
         static void normalize(Doc&) {}
     };
 
     bool change(Change change);
+    std::int64_t freshId() const;  // a job id no job has, from the clock
 
     MirroredFile<Format> m_file;
     QString m_documentsFolder;

@@ -61,13 +61,21 @@ Item {
             onClicked: SnackHost.dismiss()
         }
 
-        // Stays while the pointer rests on it, so it can be read.
+        // Stays while the pointer rests on it or the keyboard focus is on it, so it can be read
+        // and its action taken.
         HoverHandler { id: hover }
         Timer {
             id: timeout
+            objectName: "snackTimeout"
             // Longer with an action, so there is time to take it.
             interval: SnackHost.actionText.length > 0 ? 8000 : 4000
-            onTriggered: hover.hovered ? restart() : SnackHost.dismiss()
+            onTriggered: hover.hovered || action.activeFocus || close.activeFocus ? restart() : SnackHost.dismiss()
+        }
+        // Ctrl+Z takes a shown Undo from anywhere; a text field keeps Ctrl+Z for its own text.
+        Shortcut {
+            sequences: ["Ctrl+Z"]
+            enabled: bar.visible && SnackHost.actionText === "Undo"
+            onActivated: SnackHost.act()
         }
         Connections {
             target: SnackHost

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +131,50 @@ TEST(JobList, TotalsAddUpPerCurrencyAndPerMaterial)
     EXPECT_EQ(totals.priceByCurrency, (Sums{{"EUR", 202}, {"USD", 1500}})) << "an unpriced line adds no price";
     EXPECT_EQ(totals.kgByMaterial, (Sums{{"Steel", 1100.5}, {"Stainless 304", 50}}));
     EXPECT_EQ(jobTotals(JobList{}), JobTotals{});
+}
+
+// Counts read from a file can be as large as 64 bits hold: their sum stops at the largest.
+TEST(JobList, ThePiecesTotalStopsAtTheLargestCount)
+{
+    JobList list;
+    list.lines = {line("Steel", 1, 1, 0, "EUR"), line("Steel", 2, 1, 0, "EUR")};
+    list.lines[0].result.pieces = INT64_MAX;
+    list.lines[1].result.pieces = 2;
+    EXPECT_EQ(jobTotals(list).pieces, INT64_MAX);
+}
+
+// The file keeps every job; the open job's members stay where a file with one list had them, so a
+// reader of that format reads the open job, and such a file reads as one job.
+TEST(JobList, TheFileKeepsEveryJobAndAReaderOfOneListReadsTheOpenOne)
+{
+    JobBook book;
+    book.open = JobList{.id = 7, .name = "Hall 3, \"north\"", .note = "Gate B", .date = "2026-12-17T09:00:00.000",
+                        .lines = {line("Steel", 12.5, 2, 3.25, "EUR")}};
+    book.others = {JobList{.id = 9, .name = "Shed", .date = "2026-12-16T08:00:00.000", .lines = {line("Brass", 1, 1, 0, "EUR")}},
+                   JobList{.id = 0, .name = "Job"}};
+    const std::string text = encodeJobBook(book);
+    EXPECT_EQ(decodeJobBook(text), book);
+    EXPECT_EQ(text.rfind("{\"name\":\"Hall 3, \\\"north\\\"\",\"note\":\"Gate B\",\"lines\":[{", 0), 0u) << text;
+    EXPECT_EQ(decodeJobList(text), book.open) << "a reader of one list reads the open job";
+
+    const std::string older = encodeJobList(JobList{.name = "Old", .lines = {line("Steel", 1, 1, 0, "EUR")}});
+    const JobBook fromOlder = decodeJobBook(older.substr(0, older.find(",\"id\":")) + "}");
+    EXPECT_EQ(fromOlder.open.name, "Old");
+    EXPECT_EQ(fromOlder.open.id, 0);
+    EXPECT_EQ(fromOlder.open.lines.size(), 1u);
+    EXPECT_TRUE(fromOlder.others.empty());
+
+    struct Case {
+        const char* text;
+        std::size_t others;
+    };
+    for (const Case& c : {Case{R"({"jobs":null})", 0}, Case{R"({"jobs":[1,"x",null,{"id":3}]})", 1},
+                          Case{R"({"id":3,"jobs":[{"id":3},{"id":4},{"id":4}]})", 1}}) {
+        EXPECT_EQ(decodeJobBook(c.text).others.size(), c.others) << c.text << ": non-objects and taken ids are skipped";
+    }
+    for (const char* text : {R"({"jobs":{}})", R"({"jobs":[{"lines":5}]})", R"({"jobs":[{"id":"3"}]})", "[]"}) {
+        EXPECT_THROW(decodeJobBook(text), Json::type_error) << text;
+    }
 }
 
 // What a spreadsheet gets: every cell reads back as written, names that hold commas, quotes, line

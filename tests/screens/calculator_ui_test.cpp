@@ -713,7 +713,7 @@ TEST_F(CalculatorUiTest, AnExportAsksBeforeItReplacesAFile)
     choose(existing);
     ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(find("replaceQuestion")); }, 2000));
     click(find("confirmReplaceButton"));
-    EXPECT_TRUE(contents().startsWith("\xEF\xBB\xBFLine,")) << "replaced after the question";
+    EXPECT_TRUE(contents().startsWith("\xEF\xBB\xBFJob,")) << "replaced after the question";
     EXPECT_EQ(SnackHost::instance().text(), "Exported to quote.csv");
 
     choose(dir.filePath(QStringLiteral("fresh.csv")));

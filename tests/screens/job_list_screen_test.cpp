@@ -9,11 +9,15 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QDate>
+#include <QLocale>
+#include <QTest>
 
 #include "models/number_text.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "screens/job_list_screen.h"
+#include "screens/jobs_screen.h"
 #include "services/job_list_pdf.h"
 #include "services/job_list_store.h"
 #include "services/settings_store.h"
@@ -196,4 +200,104 @@ TEST_F(JobListScreenTest, InPoundsTheLinesTotalsAndExportsAreInPounds)
     EXPECT_EQ(text.count(QStringLiteral("15.023 lb/ft")), 12) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral(" kg")), 0) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("short tons)")));
+}
+
+// A count has at most 12 digits and shows as typed; a refused count leaves the line's last count
+// and keeps the reason on the line until a count is taken; the new totals are told once the typing
+// pauses.
+TEST_F(JobListScreenTest, PiecesAreCheckedKeptOnTheLineAndTheTotalsAnnounced)
+{
+    store.addLine(beam(1));
+    JobListScreenState screen(store, settings);
+    const auto role = [&](JobListScreenState::Role r) { return screen.data(screen.index(0), r).toString(); };
+    struct Case {
+        const char* typed;
+        const char* problem;
+        const char* pieces;
+    };
+    for (const Case& c : {Case{"999999999999", "", "999999999999"}, Case{"1000000000000", "Pieces can have at most 12 digits", "999999999999"},
+                          Case{"0", "Pieces must be at least 1", "999999999999"}, Case{"x", "Enter a whole number of pieces", "999999999999"},
+                          Case{" 7 ", "", "7"}}) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(screen.setPieces(0, QString::fromLatin1(c.typed)), QString::fromLatin1(c.problem));
+        EXPECT_EQ(role(JobListScreenState::PiecesRole), c.pieces);
+        EXPECT_EQ(role(JobListScreenState::PiecesErrorRole), c.problem);
+        EXPECT_EQ(QString::number(store.list().lines[0].pieces), c.pieces);
+    }
+
+    QSignalSpy told(&screen, &JobListScreenState::announcementChanged);
+    screen.setPieces(0, QStringLiteral("3"));
+    EXPECT_FALSE(screen.announcing());
+    QTest::qWait(JobListScreenState::announceDelayMs / 2);
+    screen.typing();  // still typing: the pause starts again
+    QTest::qWait(JobListScreenState::announceDelayMs / 2 + 100);
+    EXPECT_FALSE(screen.announcing()) << "not while the keys come";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.announcing(); }, 5000));
+    const JobTotals t = jobTotals(store.list());
+    EXPECT_EQ(screen.announcement(), QStringLiteral("Total weight %1 kg, total price %2 EUR")
+                                         .arg(QString::fromStdString(fixedText(t.totalKg, 3)),
+                                              QString::fromStdString(fixedText(t.priceByCurrency.at(0).second, 3))));
+}
+
+// Every job on the jobs screen with its date as the desktop writes a short date, its lines and
+// totals; a new list keeps the old, and opening, renaming, copying and deleting (with Undo) work on
+// the row shown.
+TEST_F(JobListScreenTest, TheJobsScreenListsEveryJobAndWorksOnTheRowShown)
+{
+    store.setName("Hall 3");
+    store.addLine(beam(1));
+    store.addLine(beam(2));
+    JobsScreenState jobs(store, settings);
+    JobListScreenState list(store, settings);
+    ASSERT_EQ(jobs.rowCount(), 1);
+    const auto at = [&](int row, JobsScreenState::Role r) { return jobs.data(jobs.index(row), r); };
+    EXPECT_EQ(at(0, JobsScreenState::NameRole).toString(), "Hall 3");
+    EXPECT_EQ(at(0, JobsScreenState::LinesRole).toString(), "2 lines");
+    EXPECT_EQ(at(0, JobsScreenState::DateRole).toString(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    EXPECT_TRUE(at(0, JobsScreenState::IsOpenRole).toBool());
+    EXPECT_TRUE(at(0, JobsScreenState::DescriptionRole).toString().startsWith("Hall 3, open, "));
+
+    QSignalSpy opened(&jobs, &JobsScreenState::opened);
+    jobs.newList();
+    EXPECT_EQ(opened.count(), 1);
+    ASSERT_EQ(jobs.rowCount(), 2);
+    EXPECT_TRUE(list.empty()) << "the job list shows the new job";
+    EXPECT_EQ(at(1, JobsScreenState::NameRole).toString(), "Hall 3") << "the old one is kept";
+    SnackHost::instance().act();
+    EXPECT_EQ(jobs.rowCount(), 1) << "Undo: the empty new job goes";
+    EXPECT_EQ(list.rowCount(), 2);
+
+    jobs.newList();
+    jobs.rename(0, QStringLiteral("  Shed  "));
+    EXPECT_EQ(list.name(), "Shed");
+    jobs.duplicate(1);
+    ASSERT_EQ(jobs.rowCount(), 3);
+    EXPECT_EQ(at(1, JobsScreenState::NameRole).toString(), "Hall 3 (copy)");
+    jobs.open(2);
+    EXPECT_EQ(list.name(), "Hall 3");
+    EXPECT_EQ(at(0, JobsScreenState::NameRole).toString(), "Hall 3");
+
+    jobs.remove(1);  // "Shed"
+    ASSERT_EQ(jobs.rowCount(), 2);
+    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted \u201CShed\u201D"));
+    SnackHost::instance().act();
+    ASSERT_EQ(jobs.rowCount(), 3);
+    EXPECT_EQ(at(1, JobsScreenState::NameRole).toString(), "Shed") << "back in its place";
+
+    jobs.remove(0);  // the open one: the next job opens
+    EXPECT_EQ(list.name(), "Shed");
+    SnackHost::instance().act();
+    EXPECT_EQ(list.name(), "Hall 3") << "open again";
+    EXPECT_EQ(jobs.rowCount(), 3);
+
+    JobList dated;
+    dated.date = "2026-03-05T10:00:00.000";
+    EXPECT_EQ(JobsScreenState::dateText(dated), QLocale::system().toString(QDate(2026, 3, 5), QLocale::ShortFormat));
+    JobList undated;
+    undated.lines = {beam(1), beam(2)};
+    undated.lines[0].date = "2025-01-02T10:00:00.000";
+    undated.lines[1].date = "2025-02-01T10:00:00.000";
+    EXPECT_EQ(JobsScreenState::dateText(undated), QLocale::system().toString(QDate(2025, 2, 1), QLocale::ShortFormat))
+        << "a job from before dates: its newest line's";
+    EXPECT_EQ(JobsScreenState::dateText(JobList{}), QString());
 }

@@ -19,7 +19,10 @@
 #include "app_startup.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
+#include "models/job_list.h"
+#include "services/calc_engine.h"
 #include "services/history_store.h"
+#include "services/job_list_store.h"
 #include "services/settings_store.h"
 #include "support/quick_items.h"
 
@@ -666,4 +669,48 @@ TEST_F(ScreenReaderTest, OnScreenFocusRingsAreWholeAndStandOutInBothThemes)
         window = nullptr;
     }
     SettingsStore::instance().setThemeModeName(QStringLiteral("system"));
+}
+
+// A new count of pieces in the job list is told with the new totals as a notification, once the
+// typing pauses, and once.
+TEST_F(ScreenReaderTest, ANewCountOfPiecesIsToldWithTheTotalsOnceTheTypingPauses)
+{
+    start();
+    HistoryEntry e;
+    e.shapeId = "flatBar";
+    e.shapeName = "Flat Bar";
+    e.materialName = "Steel";
+    e.density = 7.85;
+    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    e.length = DimValue{6, "m"};
+    e.kgPrice = 2;
+    e.currency = "EUR";
+    e.result = CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 5}}, CalcMode::byLength, 6000, std::nullopt, 1, 7.85, 2);
+    JobListStore::instance().addLine(e);
+    JobListStore::instance().addLine(e);
+    JobListStore::instance().requestOpen();
+    waitForScreen("jobListScreen");
+    QQuickItem* pieces = test::findItem(find("jobLine_0"), QStringLiteral("piecesField"));
+    ASSERT_NE(pieces, nullptr);
+    pieces->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("10");
+    events.clear();
+    key(Qt::Key_Return);
+    const auto notifications = [&] {
+        QStringList names;
+        for (const Event& ev : events) {
+            if (ev.type == QAccessible::ObjectShow && ev.role == QAccessible::Notification)
+                names << ev.name;
+        }
+        return names;
+    };
+    EXPECT_TRUE(notifications().isEmpty()) << "nothing while the user may still type";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications().isEmpty(); }, 5000));
+    const JobTotals t = jobTotals(JobListStore::instance().list());
+    ASSERT_EQ(t.priceByCurrency.size(), 1u);
+    EXPECT_EQ(notifications(), QStringList{QStringLiteral("Total weight %1 kg, total price %2 EUR")
+                                               .arg(t.totalKg, 0, 'f', 3)
+                                               .arg(t.priceByCurrency[0].second, 0, 'f', 3)});
+    EXPECT_TRUE(pieces->hasActiveFocus()) << "the focus stays where the user types";
 }

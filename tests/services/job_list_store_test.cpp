@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <vector>
 
 #include "platform/snack_host.h"
@@ -39,6 +40,11 @@ class JobListStoreTest : public ::testing::Test {
 protected:
     QString folder() const { return QDir(documents.path()).filePath(QStringLiteral("Velmora")); }
     QString path() const { return QDir(folder()).filePath(QStringLiteral("joblist.json")); }
+    JobBook onDiskBook() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? decodeJobBook(file.readAll().toStdString()) : JobBook{};
+    }
     JobList onDisk() const
     {
         QFile file(path());
@@ -139,4 +145,99 @@ TEST_F(JobListStoreTest, AnUnreadableFileIsSetAsideAndAFailedWriteIsToldAndRetri
     EXPECT_EQ(SnackHost::instance().text(), "The job list is saved again.");
     EXPECT_EQ(onDisk(), store.list());
     EXPECT_EQ(onDisk().note, "waits");
+}
+
+// Several jobs: a new one keeps the old, any can be opened, renamed, copied and deleted (and put
+// back); every change lands in the file and a new store reads them all back.
+TEST_F(JobListStoreTest, JobsAreKeptOpenedRenamedCopiedDeletedAndRestored)
+{
+    store.load(documents.path());
+    store.addLine(line(0, 1));
+    store.addLine(line(0, 2));
+    store.setName("Hall 3");
+    const std::int64_t first = store.list().id;
+    const std::int64_t second = store.newJob();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(store.list().id, second);
+    EXPECT_TRUE(store.list().blank());
+    EXPECT_FALSE(store.list().date.empty()) << "a new job is dated";
+    ASSERT_EQ(store.book().others.size(), 1u);
+    EXPECT_EQ(store.book().others[0].name, "Hall 3");
+    EXPECT_EQ(store.book().others[0].lines.size(), 2u) << "kept whole";
+    store.addLine(line(0, 3));
+    EXPECT_EQ(store.lineCount(), 1) << "lines go to the open job";
+
+    store.renameJob(first, "Hall 3 north");
+    EXPECT_EQ(store.book().find(first)->name, "Hall 3 north");
+    EXPECT_EQ(store.list().name, "Job");
+    const std::int64_t copy = store.duplicateJob(first);
+    ASSERT_NE(store.book().find(copy), nullptr);
+    EXPECT_EQ(store.book().find(copy)->name, "Hall 3 north (copy)");
+    EXPECT_EQ(store.book().find(copy)->lines.size(), 2u);
+    EXPECT_NE(ids(*store.book().find(copy)), ids(*store.book().find(first))) << "lines of its own";
+
+    ASSERT_TRUE(store.openJob(first));
+    EXPECT_EQ(store.list().name, "Hall 3 north");
+    EXPECT_EQ(store.lineCount(), 2);
+    const JobList gone = store.list();
+    store.deleteJob(first);
+    EXPECT_EQ(store.book().find(first), nullptr);
+    EXPECT_NE(store.list().id, first) << "another job is open";
+    store.restoreJob(gone, 0, true);
+    EXPECT_EQ(store.list(), gone) << "open again";
+    EXPECT_EQ(store.book().others.size(), 2u) << "and no job lost";
+    const JobList copied = *store.book().find(copy);
+    const std::size_t at = static_cast<std::size_t>(
+        std::find_if(store.book().others.begin(), store.book().others.end(), [&](const JobList& j) { return j.id == copy; })
+        - store.book().others.begin());
+    store.deleteJob(copy);
+    EXPECT_EQ(store.book().find(copy), nullptr);
+    EXPECT_EQ(store.list(), gone) << "deleting another job leaves the open one";
+    store.restoreJob(copied, at, false);
+    EXPECT_EQ(store.book().others.at(at), copied) << "back in its place";
+
+    EXPECT_EQ(onDiskBook(), store.book());
+    JobListStore again{nullptr};
+    again.load(documents.path());
+    EXPECT_EQ(again.book(), store.book());
+    EXPECT_EQ(onDisk(), store.list()) << "a reader of one list reads the open job";
+}
+
+// A file from before there were several jobs opens as one job; the next change keeps its members
+// where they were and adds the others beside them.
+TEST_F(JobListStoreTest, AFileWithOneListOpensAsOneJob)
+{
+    QDir().mkpath(folder());
+    const std::string old = R"({"name":"Hall 3","note":"Gate B","lines":[)" + encodeHistory({line(5, 1)}).substr(1) + "}";
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old.data(), static_cast<qint64>(old.size()));
+    }
+    store.load(documents.path());
+    EXPECT_EQ(store.list().name, "Hall 3");
+    EXPECT_EQ(store.list().note, "Gate B");
+    EXPECT_EQ(ids(store.list()), std::vector<std::int64_t>{5});
+    EXPECT_TRUE(store.book().others.empty());
+    store.newJob();
+    EXPECT_EQ(onDiskBook().others.size(), 1u);
+    EXPECT_EQ(onDiskBook().others[0].name, "Hall 3");
+    EXPECT_EQ(onDisk(), store.list()) << "a reader of one list reads the new, open job";
+    EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral("joblist.json.unreadable-*")}, QDir::Files).isEmpty());
+}
+
+// Two copies: a change names its job, so a line added by a copy that has not yet seen another job
+// opened lands in the job its user saw; each copy follows the other's jobs.
+TEST_F(JobListStoreTest, TwoCopiesKeepEachOthersJobs)
+{
+    JobListStore other{nullptr};
+    store.load(documents.path());
+    other.load(documents.path());
+    const std::int64_t first = store.list().id;
+    const std::int64_t second = store.newJob();
+    other.addLine(line(0, 1));  // before it has read the file again
+    EXPECT_EQ(onDiskBook().find(first)->lines.size(), 1u);
+    EXPECT_TRUE(onDiskBook().find(second)->lines.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.book() == other.book(); }, 3000));
+    EXPECT_EQ(other.list().id, second) << "the other copy follows the job opened";
 }

@@ -164,6 +164,24 @@ int main(int argc, char* argv[])
                 // "joblist:<lines>": a job with a long material name, a standard size, two currencies.
                 const int count = what.section(QLatin1Char(':'), 1, 1).isEmpty() ? 4 : what.section(QLatin1Char(':'), 1, 1).toInt();
                 auto& jobs = velmora::JobListStore::instance();
+                // "joblist:<lines>:jobs": two older jobs kept beside it, for the jobs screen.
+                if (what.section(QLatin1Char(':'), 2, 2) == QLatin1String("jobs")) {
+                    for (const char* name : {"Shed roof purlins", "Gate B railings \u2014 galvanised, with a very long name to wrap"}) {
+                        jobs.setName(name);
+                        velmora::HistoryEntry e;
+                        e.shapeId = "flatBar";
+                        e.shapeName = "Flat Bar";
+                        e.materialName = "Steel";
+                        e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+                        e.length = velmora::DimValue{6, "m"};
+                        e.pieces = 12;
+                        e.kgPrice = 2.5;
+                        e.currency = "EUR";
+                        e.result = velmora::CalcEngine::calculateForArea(250, velmora::CalcMode::byLength, 6000, std::nullopt, 12, 7.85, 2.5);
+                        jobs.addLine(e);
+                        jobs.newJob();
+                    }
+                }
                 jobs.setName("Hall 3 \u2014 north annex, phase 2");
                 jobs.setNote("Deliver to gate B before 7:00. Cut lengths \u00B1 2 mm.");
                 for (int i = 0; i < count; ++i) {

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <vector>
+
+#include "app_startup.h"
+#include "models/job_list.h"
+#include "platform/preferences.h"
+#include "platform/snack_host.h"
+#include "services/calc_engine.h"
+#include "services/job_list_store.h"
+#include "support/quick_items.h"
+
+using namespace velmora;
+
+// The job list in the real window, driven with keys and clicks as a fast user drives it.
+namespace {
+
+HistoryEntry flatBar(std::int64_t pieces, double kgPrice = 2)
+{
+    HistoryEntry e;
+    e.shapeId = "flatBar";
+    e.shapeName = "Flat Bar";
+    e.materialName = "Steel";
+    e.density = 7.85;
+    e.mode = "byLength";
+    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    e.length = DimValue{6, "m"};
+    e.kgPrice = kgPrice;
+    e.currency = "EUR";
+    e.pieces = pieces;
+    e.result = CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 5}}, CalcMode::byLength, 6000, std::nullopt, pieces,
+                                     7.85, kgPrice);
+    return e;
+}
+
+class JobListUiTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+
+    void SetUp() override
+    {
+        loadStores({[&] { return platform::SettingsPreferences::openFile(dir.filePath(QStringLiteral("prefs.ini"))); },
+                    dir.path()});
+        for (int pieces : {1, 2, 3, 4})
+            JobListStore::instance().addLine(flatBar(pieces));
+        window = openWindow(engine);
+        ASSERT_NE(window, nullptr);
+        window->resize(480, 900);
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        JobListStore::instance().requestOpen();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(find("jobLine_3")) && !find("screenStack")->property("busy").toBool(); }, 5000));
+    }
+    QQuickItem* find(const QString& name) const { return test::findItem(window->contentItem(), name); }
+    QQuickItem* find(const char* name) const { return find(QString::fromLatin1(name)); }
+    QQuickItem* inLine(int row, const char* name) const
+    {
+        QQuickItem* line = find(QStringLiteral("jobLine_%1").arg(row));
+        return line ? test::findItem(line, QString::fromLatin1(name)) : nullptr;
+    }
+    static bool shown(QQuickItem* item) { return item && item->isVisible() && item->opacity() > 0; }
+    QString currentScreen() const
+    {
+        auto* item = find("screenStack")->property("currentItem").value<QQuickItem*>();
+        return item ? item->objectName() : QString();
+    }
+    void click(QQuickItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(item));
+    }
+    void key(int k, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(window, Qt::Key(k), modifiers); }
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window, *c);
+    }
+    QQuickItem* focused() const { return window->activeFocusItem(); }
+    // The list holds the focus itself (the view hands it to its current card), no line's control.
+    bool onList() const
+    {
+        QQuickItem* f = focused();
+        return f && (f == find("jobLines") || f->objectName().startsWith(QStringLiteral("jobLine_")));
+    }
+    // Which line's card draws the ring of the list's own focus.
+    std::vector<int> ringed() const
+    {
+        std::vector<int> rows;
+        for (int row = 0; row < JobListStore::instance().lineCount(); ++row) {
+            QQuickItem* line = find(QStringLiteral("jobLine_%1").arg(row));
+            if (line && line->property("keyboardCurrent").toBool())
+                rows.push_back(row);
+        }
+        return rows;
+    }
+    // The line whose card holds the keyboard focus inside it, or -1.
+    int lineHoldingFocus() const
+    {
+        for (QQuickItem* p = focused(); p; p = p->parentItem()) {
+            if (p->objectName().startsWith(QStringLiteral("jobLine_")))
+                return p->objectName().mid(8).toInt();
+        }
+        return -1;
+    }
+    std::int64_t lineId(int row) const { return JobListStore::instance().list().lines.at(static_cast<std::size_t>(row)).id; }
+    void focusList(int row)
+    {
+        QQuickItem* lines = find("jobLines");
+        lines->forceActiveFocus(Qt::TabFocusReason);
+        lines->setProperty("currentIndex", row);
+    }
+};
+
+} // namespace
+
+// Enter in a line's Pieces takes the count and stays in the field: it never opens a line.
+TEST_F(JobListUiTest, EnterInPiecesTakesTheCountAndStays)
+{
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        SCOPED_TRACE(key);
+        QQuickItem* pieces = inLine(2, "piecesField");
+        click(pieces);
+        ASSERT_TRUE(pieces->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        type(key == Qt::Key_Return ? "25" : "26");
+        QTest::keyClick(window, Qt::Key(key));
+        EXPECT_EQ(JobListStore::instance().list().lines[2].pieces, key == Qt::Key_Return ? 25 : 26);
+        EXPECT_EQ(currentScreen(), "jobListScreen") << "no calculator opened";
+        EXPECT_EQ(find("screenStack")->property("depth").toInt(), 2);
+        EXPECT_TRUE(inLine(2, "piecesField")->hasActiveFocus()) << "the focus stays in the field";
+        EXPECT_EQ(find("jobLines")->property("currentIndex").toInt(), 2) << "the clicked line is the current one";
+    }
+}
+
+// One focus mark at a time: the ring is where the keyboard focus is, Tab enters the ringed line,
+// Delete removes the line that holds the focus, and the line's buttons say which line they act on.
+TEST_F(JobListUiTest, OneFocusMarkAndDeleteActsOnTheLineThatHoldsIt)
+{
+    focusList(0);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(ringed(), std::vector<int>{2});
+    key(Qt::Key_Tab);
+    EXPECT_EQ(lineHoldingFocus(), 2) << "Tab enters the ringed line";
+    EXPECT_EQ(focused()->objectName(), "openLineButton");
+    EXPECT_TRUE(ringed().empty()) << "the button shows the focus, the card no longer";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused()->objectName(), "removeLineButton");
+    EXPECT_EQ(lineHoldingFocus(), 2);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused()->objectName(), "piecesField");
+    EXPECT_EQ(lineHoldingFocus(), 2);
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Backtab);
+    EXPECT_TRUE(onList()) << "Shift+Tab leaves the line for the list";
+    EXPECT_EQ(ringed(), std::vector<int>{2});
+
+    // Arrows from a line's control take the focus back to the list, ring and all.
+    click(inLine(0, "piecesField"));
+    key(Qt::Key_Down);
+    EXPECT_TRUE(onList());
+    EXPECT_EQ(ringed(), std::vector<int>{1});
+
+    // The focus on line 2's Remove button, the list's current line follows it.
+    focusList(0);
+    key(Qt::Key_Down);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused()->objectName(), "removeLineButton");
+    ASSERT_EQ(lineHoldingFocus(), 1);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(focused())->text(QAccessible::Name), "Remove line 2");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(inLine(1, "openLineButton"))->text(QAccessible::Name),
+              "Open line 2 in the calculator");
+    // A line clicked into, then the keyboard: the control's line is the one that goes.
+    inLine(3, "removeLineButton")->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_EQ(find("jobLines")->property("currentIndex").toInt(), 3);
+    inLine(1, "removeLineButton")->forceActiveFocus(Qt::TabFocusReason);
+    const std::int64_t second = lineId(1);
+    const std::int64_t third = lineId(2);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(JobListStore::instance().lineCount(), 3);
+    for (const HistoryEntry& line : JobListStore::instance().list().lines)
+        EXPECT_NE(line.id, second) << "the line that held the focus went";
+    EXPECT_EQ(lineId(1), third);
+    EXPECT_TRUE(onList()) << "the focus stays on the list";
+    EXPECT_EQ(ringed(), std::vector<int>{1}) << "on the line that took its place";
+}
+
+// A count of pieces has at most 12 digits, as in the calculator, and shows as typed; a refused
+// count brings the last one back with the reason.
+TEST_F(JobListUiTest, PiecesKeepTwelveDigitsAndARefusedCountPutsTheLastOneBack)
+{
+    QQuickItem* pieces = inLine(0, "piecesField");
+    click(pieces);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    type("999999999999999999");
+    EXPECT_EQ(pieces->property("text").toString(), "999999999999");
+    key(Qt::Key_Return);
+    EXPECT_EQ(JobListStore::instance().list().lines[0].pieces, 999999999999);
+    EXPECT_EQ(inLine(0, "piecesField")->property("text").toString(), "999999999999") << "no exponent";
+
+    for (const char* refused : {"0", ""}) {
+        SCOPED_TRACE(refused);
+        pieces = inLine(0, "piecesField");
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Backspace);
+        type(refused);
+        key(Qt::Key_Return);
+        EXPECT_EQ(JobListStore::instance().list().lines[0].pieces, 999999999999);
+        EXPECT_EQ(pieces->property("text").toString(), "999999999999") << "the last valid count is back";
+        QQuickItem* error = inLine(0, "piecesError");
+        ASSERT_TRUE(shown(error));
+        EXPECT_EQ(error->property("text").toString(),
+                  *refused ? QStringLiteral("Pieces must be at least 1") : QStringLiteral("Enter a whole number of pieces"));
+    }
+    key(Qt::Key_Backspace);
+    type("5");
+    key(Qt::Key_Return);
+    EXPECT_EQ(JobListStore::instance().list().lines[0].pieces, 999999999995);
+    EXPECT_FALSE(shown(inLine(0, "piecesError"))) << "a count taken clears the reason";
+}
+
+// Undo without a trip through the window: Ctrl+Z takes back the last removal while its message
+// shows, and the message waits while the keyboard is on it.
+TEST_F(JobListUiTest, CtrlZUndoesARemovalAndTheMessageWaitsWhileFocused)
+{
+    const std::int64_t second = lineId(1);
+    focusList(0);
+    key(Qt::Key_Down);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(JobListStore::instance().lineCount(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(find("snackBar")); }, 2000));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(JobListStore::instance().lineCount(), 4);
+    EXPECT_EQ(lineId(1), second) << "back where it stood";
+    EXPECT_TRUE(SnackHost::instance().text().isEmpty()) << "the message goes with the Undo taken";
+
+    key(Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(find("snackAction")); }, 2000));
+    find("snackAction")->forceActiveFocus(Qt::TabFocusReason);
+    QObject* timeout = find("snackBar")->findChild<QObject*>(QStringLiteral("snackTimeout"));
+    ASSERT_NE(timeout, nullptr);
+    QMetaObject::invokeMethod(timeout, "triggered");
+    EXPECT_TRUE(shown(find("snackBar"))) << "the time is up, but the focus is on the message";
+    EXPECT_EQ(SnackHost::instance().actionText(), "Undo");
+    find("jobLines")->forceActiveFocus(Qt::TabFocusReason);
+    QMetaObject::invokeMethod(timeout, "triggered");
+    EXPECT_FALSE(shown(find("snackBar")));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(JobListStore::instance().lineCount(), 3) << "no Undo once the message is gone";
+}
+
+// Every job is kept: the jobs screen is reached from the job list's header, New list keeps the old
+// job, and a job is opened, renamed and deleted (and taken back) from the keyboard.
+TEST_F(JobListUiTest, JobsAreKeptAndWorkedFromTheJobsScreen)
+{
+    const auto openJobs = [&] {
+        click(find("jobsButton"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return currentScreen() == "jobsScreen" && !find("screenStack")->property("busy").toBool(); }, 5000));
+    };
+    const auto backOnList = [&] {
+        return currentScreen() == "jobListScreen" && !find("screenStack")->property("busy").toBool();
+    };
+    openJobs();
+    ASSERT_NE(find("job_0"), nullptr);
+    EXPECT_TRUE(find("job_0")->property("isOpen").toBool());
+    EXPECT_EQ(find("job_0")->property("lines").toString(), "4 lines");
+
+    click(find("newListButton"));
+    ASSERT_TRUE(QTest::qWaitFor(backOnList, 5000)) << "the new list is shown";
+    EXPECT_EQ(JobListStore::instance().lineCount(), 0);
+    ASSERT_EQ(JobListStore::instance().book().others.size(), 1u);
+    EXPECT_EQ(JobListStore::instance().book().others[0].lines.size(), 4u) << "the old job is kept whole";
+
+    openJobs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("job_1") != nullptr; }, 2000));
+    QQuickItem* list = find("jobsList");
+    list->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Down);
+    EXPECT_TRUE(find("job_1")->property("keyboardCurrent").toBool());
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(backOnList, 5000));
+    EXPECT_EQ(JobListStore::instance().lineCount(), 4) << "the old job is open again";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(find("jobLine_3")); }, 2000)) << "and shown";
+
+    openJobs();
+    find("jobsList")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() && focused()->objectName() == "renameField"; }, 2000));
+    type("Hall 3");
+    key(Qt::Key_Return);
+    EXPECT_EQ(JobListStore::instance().list().name, "Hall 3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("jobsList")->hasActiveFocus(); }, 2000)) << "back on the list";
+
+    key(Qt::Key_Down);
+    const std::int64_t other = JobListStore::instance().book().others.at(0).id;
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(JobListStore::instance().book().others.empty());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(JobListStore::instance().book().others.size(), 1u) << "Ctrl+Z takes the deletion back";
+    EXPECT_EQ(JobListStore::instance().book().others[0].id, other);
+}
