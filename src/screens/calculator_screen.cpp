@@ -292,7 +292,7 @@ NumberFormat CalculatorScreenState::resultFormat() const
     NumberFormat format = m_settings.numberFormat();
     format.weightUnit = m_weightUnit;
     // A standard size is chosen by its weight per length: its row always shows.
-    format.weightPerLength = format.weightPerLength || m_section;
+    format.weightPerLength = format.weightPerLength || m_resultSection;
     return format;
 }
 
@@ -304,6 +304,8 @@ void CalculatorScreenState::followWeightUnit()
     if (!m_shape || to == m_settingUnit)
         return;
     m_settingUnit = to;
+    // The same figures in another unit are no change to a job line.
+    const bool lineUnchanged = inputsFingerprint() == m_lineInputs;
     if (to == m_weightUnit)
         return;
     const WeightUnit from = m_weightUnit;
@@ -328,12 +330,17 @@ void CalculatorScreenState::followWeightUnit()
     const bool weightChanged = convert(m_weightInput, m_weightTyped, false);
     const bool priceChanged = convert(m_kgPriceInput, m_priceTyped, true);
     m_weightUnit = to;
+    if (lineUnchanged)
+        m_lineInputs = inputsFingerprint();
     emit weightUnitChanged();
-    // A shown result stays, computed from exactly what the rows now hold.
-    if (m_result && (weightChanged || priceChanged))
+    // A current result stays, computed from exactly what the rows now hold; one already out of
+    // date waits for CALCULATE.
+    if (hasResult() && (weightChanged || priceChanged)) {
         calculate();
-    else if (m_result)
+    } else if (m_result) {
+        emit announcementChanged();
         emit resultRowsChanged();
+    }
 }
 
 QVariantList CalculatorScreenState::resultRowsList() const
@@ -351,8 +358,8 @@ QVariantList CalculatorScreenState::resultRowsList() const
         rows.append(QVariantMap{{QStringLiteral("label"), qs(row.label)}, {QStringLiteral("value"), qs(row.value)},
                                 {QStringLiteral("shown"), shown}});
     }
-    if (m_section) {
-        const QString value = sectionLine(*m_section, m_weightUnit);
+    if (m_resultSection) {
+        const QString value = sectionLine(*m_resultSection, m_weightUnit);
         rows.append(QVariantMap{{QStringLiteral("label"), QStringLiteral("Section")}, {QStringLiteral("value"), value},
                                 {QStringLiteral("shown"), value}});
     }
@@ -474,11 +481,14 @@ void CalculatorScreenState::initInputs()
     m_mode = CalcMode::byLength;
     m_result.reset();
     m_error.reset();
+    m_stale = false;
+    m_resultSection = nullptr;
     m_kept.reset();
     m_section = nullptr;
     m_sectionFilter.clear();
     applyPrefill();
     m_lastChosen = material();
+    m_lineInputs = inputsFingerprint();
 
     emit shapeChanged();
     emit lengthUnitChanged();
@@ -511,8 +521,9 @@ void CalculatorScreenState::applyPrefill()
         m_lengthInput.setTextSilently(qs(calculator::clean(e.length->v)));
         m_lengthUnit = e.length->unitEnum();
     }
-    // In the unit it was typed in: the file keeps kilograms and prices per kilogram.
-    m_weightUnit = weightUnitFromName(e.weightUnit);
+    // A history entry in the unit it was typed in; a job line in the one the list shows it in.
+    // The files keep kilograms and prices per kilogram.
+    m_weightUnit = m_jobLineId != 0 ? m_settings.weightUnit() : weightUnitFromName(e.weightUnit);
     if (e.weightKg)
         m_weightInput.setTextSilently(qs(calculator::clean(weightIn(*e.weightKg, m_weightUnit))));
     m_piecesInput.setTextSilently(QString::number(e.pieces));
@@ -538,6 +549,8 @@ void CalculatorScreenState::setOutcome(std::optional<CalcResult> result, std::op
     const bool had = m_result || m_error;
     m_result = std::move(result);
     m_error = std::move(error);
+    m_stale = false;
+    m_resultSection = m_result ? m_section : nullptr;
     if (had || m_result || m_error) {
         // Text first, then the change that shows it: a screen reader reads the card as it appears.
         emit announcementChanged();
@@ -549,7 +562,7 @@ void CalculatorScreenState::setOutcome(std::optional<CalcResult> result, std::op
 QString CalculatorScreenState::announcement() const
 {
     if (m_error)
-        return *m_error;
+        return m_stale ? QString() : *m_error;
     if (!m_result)
         return {};
     QStringList parts;
@@ -558,13 +571,20 @@ QString CalculatorScreenState::announcement() const
         if (parts.size() == 2)
             break;
     }
+    // An out-of-date card is never read as the answer.
+    if (m_stale)
+        return QStringLiteral("Out of date: inputs changed \u2014 CALCULATE to update. Last result: ") + parts.join(QStringLiteral(", "));
     return parts.join(QStringLiteral(", "));
 }
 
 void CalculatorScreenState::invalidate()
 {
-    if (m_result || m_error)
-        setOutcome(std::nullopt, std::nullopt);
+    // The outcome keeps its place, marked: removing it would move the page under the pointer.
+    if ((m_result || m_error) && !m_stale) {
+        m_stale = true;
+        emit announcementChanged();
+        emit outcomeChanged();
+    }
 }
 
 void CalculatorScreenState::pickDimUnit(const QString& key, const QString& unit)
@@ -613,7 +633,7 @@ void CalculatorScreenState::pickMode(bool weight)
         return;
     m_mode = picked;
     emit modeChanged();
-    setOutcome(std::nullopt, std::nullopt);
+    invalidate();
 }
 
 void CalculatorScreenState::calculate()
@@ -667,7 +687,8 @@ void CalculatorScreenState::calculate()
 
 std::optional<HistoryEntry> CalculatorScreenState::buildEntry() const
 {
-    if (!m_result || !m_shape)
+    // Only a result for the inputs on the screen: an out-of-date one is no answer to them.
+    if (!hasResult() || !m_shape)
         return std::nullopt;
     const QDateTime now = QDateTime::currentDateTime();
     const MetalMaterial chosen = material();
@@ -727,7 +748,45 @@ void CalculatorScreenState::setJobLineId(qint64 id)
 
 QString CalculatorScreenState::addToListText() const
 {
-    return m_jobLineId != 0 ? QStringLiteral("Update line") : QStringLiteral("Add to list");
+    return m_jobLineId != 0 ? QStringLiteral("Add to list as a new line") : QStringLiteral("Add to list");
+}
+
+int CalculatorScreenState::jobLineNumber() const
+{
+    if (m_jobLineId == 0)
+        return 0;
+    const auto& lines = m_jobList->list().lines;
+    const auto at = std::find_if(lines.begin(), lines.end(), [this](const HistoryEntry& l) { return l.id == m_jobLineId; });
+    return at == lines.end() ? 0 : static_cast<int>(at - lines.begin()) + 1;
+}
+
+QString CalculatorScreenState::updateLineText() const
+{
+    if (m_jobLineId == 0)
+        return {};
+    const int n = jobLineNumber();
+    return n > 0 ? QStringLiteral("Update line %1").arg(n) : QStringLiteral("Add the line again");
+}
+
+QStringList CalculatorScreenState::inputsFingerprint() const
+{
+    QStringList out;
+    for (const DimInput* d : m_dims)
+        out << d->text() << d->unitText();
+    out << m_lengthInput.text() << lengthUnitText() << m_weightInput.text() << m_piecesInput.text()
+        << m_kgPriceInput.text() << weightUnitText() << m_materialName << QString::number(static_cast<int>(m_mode))
+        << (m_section ? qs(m_section->designation) : QString());
+    return out;
+}
+
+QString CalculatorScreenState::leaveQuestion() const
+{
+    if (m_jobLineId == 0 || inputsFingerprint() == m_lineInputs)
+        return {};
+    const int n = jobLineNumber();
+    if (n == 0)
+        return QStringLiteral("Add the line to %1 again with the new figures?").arg(qs(m_jobList->list().name));
+    return QStringLiteral("Update line %1 with the new figures?").arg(n);
 }
 
 QString CalculatorScreenState::jobLineCaption() const
@@ -748,28 +807,68 @@ void CalculatorScreenState::addToList()
         snack(QStringLiteral("Press CALCULATE first."));
         return;
     }
+    // The calculator stays ready for the next line: a job is many lines from one screen.
     const QString name = qs(m_jobList->list().name);
-    bool written = false;
-    QString done;
-    if (m_jobLineId != 0 && m_jobList->line(m_jobLineId)) {
-        entry->id = m_jobLineId;
-        written = m_jobList->updateLine(*entry);
-        const auto& lines = m_jobList->list().lines;
-        const auto at = std::find_if(lines.begin(), lines.end(), [this](const HistoryEntry& l) { return l.id == m_jobLineId; });
-        done = QStringLiteral("Line %1 of %2 updated").arg(at - lines.begin() + 1).arg(name);
-    } else {
-        // The line it came from is gone (removed here or by another copy): it becomes a new one.
-        // The calculator stays ready for the next line: a job is many lines from one screen.
-        written = m_jobList->addLine(std::move(*entry));
-        const int n = m_jobList->lineCount();
-        done = QStringLiteral("Added to %1 (%2)").arg(name, n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n));
-    }
+    const bool written = m_jobList->addLine(std::move(*entry));
+    const int n = m_jobList->lineCount();
+    const QString done = QStringLiteral("Added to %1 (%2)").arg(name, n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n));
     if (written)
         snack(done);
     else if (m_jobList->saveError().isEmpty())  // a list in memory: why was said at start
         snack(done + QStringLiteral(" until Velmora closes."));
     else
         snack(m_jobList->saveError());
+}
+
+bool CalculatorScreenState::updateLine()
+{
+    std::optional<HistoryEntry> entry = buildEntry();
+    if (m_jobLineId == 0 || !entry) {
+        snack(QStringLiteral("Press CALCULATE first."));
+        return false;
+    }
+    const QString name = qs(m_jobList->list().name);
+    bool written = false;
+    QString done;
+    if (m_jobList->line(m_jobLineId)) {
+        entry->id = m_jobLineId;
+        written = m_jobList->updateLine(*entry);
+        done = QStringLiteral("Line %1 of %2 updated").arg(jobLineNumber()).arg(name);
+    } else {
+        // The line it came from is gone (removed here or by another copy): it becomes a new one,
+        // and this screen edits that one from now on.
+        written = m_jobList->addLine(std::move(*entry));
+        if (!m_jobList->list().lines.empty())
+            setJobLineId(m_jobList->list().lines.back().id);
+        done = QStringLiteral("Line %1 of %2 added again").arg(jobLineNumber()).arg(name);
+    }
+    const bool inMemory = !written && m_jobList->saveError().isEmpty();  // why was said at start
+    if (written)
+        snack(done);
+    else if (inMemory)
+        snack(done + QStringLiteral(" until Velmora closes."));
+    else
+        snack(m_jobList->saveError());
+    if (written || inMemory)
+        m_lineInputs = inputsFingerprint();
+    emit jobLineChanged();
+    return written || inMemory;
+}
+
+bool CalculatorScreenState::calculateAndUpdateLine()
+{
+    if (!hasResult())
+        calculate();
+    // A failed calculation shows its message; the line keeps its figures.
+    return hasResult() && updateLine();
+}
+
+void CalculatorScreenState::listAction()
+{
+    if (m_jobLineId != 0)
+        updateLine();
+    else
+        addToList();
 }
 
 void CalculatorScreenState::share()
