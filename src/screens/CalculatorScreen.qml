@@ -422,7 +422,8 @@ Page {
                 width: column.width
                 iconName: "playlist_add_check"
                 text: calc.updateLineText
-                tip: calc.updateLineText + " (Ctrl+L)"
+                // Its text says what it does: no tooltip over it.
+                tip: ""
                 Accessible.name: calc.updateLineText
                 onClicked: calc.updateLine()
             }
@@ -471,7 +472,7 @@ Page {
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         anchors.centerIn: parent
-        width: Math.min(400, (parent ? parent.width : 400) - 32)
+        width: Math.min(400, (parent ? parent.width : 400) - 24)
         padding: 12
         topPadding: 0
         // Cancel has the focus: Enter alone neither writes nor loses anything.
@@ -502,7 +503,7 @@ Page {
             Row {
                 id: buttons
                 anchors.right: parent.right
-                anchors.rightMargin: 16
+                anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 TextButton {
