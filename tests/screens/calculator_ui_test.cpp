@@ -782,13 +782,13 @@ TEST_F(CalculatorUiTest, TheSnackGoesAboveCalculateAndTheTotals)
         << "the totals' values stay readable";
 }
 
-// After the focus moves to a dimension below a chosen size, the size's radii line above it is in
-// view too, whole and below the title bar.
+// After the focus moves up to the first dimension below a chosen size, the size's radii line above
+// it is in view too, whole and below the title bar (at the smallest window, a channel's three radii).
 TEST_F(CalculatorUiTest, AFocusedDimensionBringsTheSizesRadiiIntoViewWithIt)
 {
-    window->resize(340, 480);
-    openCalculator(QStringLiteral("beam"));
-    state()->chooseSection(QStringLiteral("HEA 220"));
+    window->resize(340, 420);
+    openCalculator(QStringLiteral("channel"));
+    state()->chooseSection(QStringLiteral("UPN 200"));
     QQuickItem* extras = find("sectionExtras");
     ASSERT_TRUE(isShown(extras));
     QQuickItem* scroller = find("calculatorScroller");
@@ -796,7 +796,11 @@ TEST_F(CalculatorUiTest, AFocusedDimensionBringsTheSizesRadiiIntoViewWithIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->property("contentY").toReal() > 0; }, 2000));
     scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
     QQuickItem* height = field("dimRow_H");
-    height->forceActiveFocus(Qt::TabFocusReason);
+    // Back up to Height from the keyboard, from the flange below it (its unit, then Height's).
+    field("dimRow_B")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Backtab);
+    key(Qt::Key_Backtab);
+    ASSERT_TRUE(height->hasActiveFocus());
     const auto inView = [&](QQuickItem* item) {
         const QRectF view = sceneRect(scroller);
         const QRectF r = sceneRect(item);
