@@ -252,20 +252,21 @@ Page {
                         onTyped: (text) => calc.filterSections(text)
                         onChosen: (designation) => calc.chooseSection(designation)
                     }
-                    // The size's other dimensions (radii, a channel's flange), read-only.
+                    // The size's other dimensions (radii, a channel's flange), read-only. After typing
+                    // over the size, its room stays, empty, until CALCULATE.
                     Label {
                         objectName: "sectionExtras"
-                        visible: calc.sectionExtras.length > 0
+                        visible: calc.sectionExtras.length > 0 || calc.sectionExtrasRoom.length > 0
                         x: screen.captionWidth + 8
                         width: inputs.width - x
                         bottomPadding: 6
-                        text: calc.sectionExtras
-                        color: AppState.textSecondary
+                        text: calc.sectionExtras.length > 0 ? calc.sectionExtras : calc.sectionExtrasRoom
+                        color: calc.sectionExtras.length > 0 ? AppState.textSecondary : "transparent"
                         font.pixelSize: 13
                         wrapMode: Text.WordWrap
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
-                        Accessible.ignored: !visible
+                        Accessible.ignored: calc.sectionExtras.length === 0
                     }
                     Repeater {
                         id: dimRepeater

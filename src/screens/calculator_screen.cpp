@@ -463,8 +463,10 @@ void CalculatorScreenState::initInputs()
         connect(d->input(), &EditableText::edited, this, &CalculatorScreenState::invalidate);
         // Only a row the size filled makes it custom: a gauge leaves a sheet's sides free.
         connect(d->input(), &EditableText::edited, this, [this, key = qs(field.key)] {
-            if (sectionFills(key))
+            if (sectionFills(key)) {
+                m_extrasRoom = sectionExtras();
                 leaveSection();
+            }
         });
         m_dims.append(d);
     }
@@ -486,6 +488,7 @@ void CalculatorScreenState::initInputs()
     m_kept.reset();
     m_section = nullptr;
     m_sectionFilter.clear();
+    m_extrasRoom.clear();
     applyPrefill();
     m_lastChosen = material();
     m_lineInputs = inputsFingerprint();
@@ -640,6 +643,10 @@ void CalculatorScreenState::calculate()
 {
     if (!m_shape)
         return;
+    if (!m_extrasRoom.isEmpty()) {
+        m_extrasRoom.clear();
+        emit sectionChanged();
+    }
     // A new outcome always appears afresh, so screen readers hear a repeated one too.
     setOutcome(std::nullopt, std::nullopt);
     try {

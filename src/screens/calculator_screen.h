@@ -105,6 +105,9 @@ class CalculatorScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool hasSections READ hasSections NOTIFY shapeChanged)
     Q_PROPERTY(QString sectionName READ sectionName NOTIFY sectionChanged)
     Q_PROPERTY(QString sectionExtras READ sectionExtras NOTIFY sectionChanged)
+    // Typing over a size's dimension makes it custom; its extras line keeps its room (this text,
+    // not shown) until the next CALCULATE, so the rows below do not move under the typing.
+    Q_PROPERTY(QString sectionExtrasRoom READ sectionExtrasRoom NOTIFY sectionChanged)
     Q_PROPERTY(QVariantList sectionChoices READ sectionChoices NOTIFY sectionChoicesChanged)
     // The job list line this calculator was opened from (0: none); "Update line 2" puts the new
     // figures back on it, "Add to list" still adds a new line.
@@ -167,6 +170,7 @@ public:
     bool hasSections() const;
     QString sectionName() const;
     QString sectionExtras() const;
+    QString sectionExtrasRoom() const { return m_section ? QString() : m_extrasRoom; }
     QVariantList sectionChoices() const;
     const SectionSize* section() const { return m_section; }
     qint64 jobLineId() const { return m_jobLineId; }
@@ -293,6 +297,7 @@ private:
     std::optional<Typed> m_priceTyped;
     const SectionSize* m_section = nullptr;  // in the built-in catalogue, which lives as long as the program
     QString m_sectionFilter;
+    QString m_extrasRoom;
     void leaveSection();
     bool sectionFills(const QString& key) const;
     std::optional<CalcResult> m_result;

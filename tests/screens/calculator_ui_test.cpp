@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <functional>
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -938,4 +939,37 @@ TEST_F(CalculatorUiTest, AJobLineInKilogramsOpensInPoundsLikeTheList)
     EXPECT_EQ(state()->leaveQuestion(), "");
     key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !find("calculatorScreen") && isShown(find("jobListScreen")); }, 5000));
+}
+
+// Typing over a size's dimension makes the size custom; the size's radii line above keeps its room
+// (empty, not read out) until CALCULATE, so the field does not move under the typing.
+TEST_F(CalculatorUiTest, TypingOverASizesDimensionMovesNothing)
+{
+    openCalculator(QStringLiteral("beam"));
+    state()->chooseSection(QStringLiteral("HEA 220"));
+    QQuickItem* extras = find("sectionExtras");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(extras) && extras->height() > 0; }, 2000));
+    const auto radiiRead = [&] {
+        QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(find("calculatorScreen"));
+        for (int i = 0; screen && i < screen->childCount(); ++i) {
+            if (screen->child(i)->text(QAccessible::Name).contains("radius"))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(radiiRead());
+    QQuickItem* height = field("dimRow_H");
+    click(height);
+    QTest::qWait(50);  // the focus keeper's settle pass
+    const QRectF before = sceneRect(height);
+    key(Qt::Key_End);
+    typeText(QStringLiteral("5"));
+    EXPECT_EQ(state()->sectionName(), "Custom");
+    QTest::qWait(50);
+    EXPECT_EQ(sceneRect(height), before);
+    EXPECT_EQ(extras->property("color").value<QColor>().alpha(), 0) << "the room is empty";
+    EXPECT_FALSE(radiiRead()) << "a size no longer chosen is not read out";
+    typeInto("lengthRow", "6");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(extras); }, 2000)) << "the room goes with CALCULATE";
 }
