@@ -837,7 +837,9 @@ bool CalculatorScreenState::updateLine()
     const QString name = qs(m_jobList->list().name);
     bool written = false;
     QString done;
-    if (m_jobList->line(m_jobLineId)) {
+    std::optional<HistoryEntry> before;
+    if (const HistoryEntry* line = m_jobList->line(m_jobLineId)) {
+        before = *line;
         entry->id = m_jobLineId;
         written = m_jobList->updateLine(*entry);
         done = QStringLiteral("Line %1 of %2 updated").arg(jobLineNumber()).arg(name);
@@ -850,10 +852,23 @@ bool CalculatorScreenState::updateLine()
         done = QStringLiteral("Line %1 of %2 added again").arg(jobLineNumber()).arg(name);
     }
     const bool inMemory = !written && m_jobList->saveError().isEmpty();  // why was said at start
+    // The line's old figures come back with Undo; this screen, if still open, then asks again
+    // before it is left.
+    const auto tell = [&](const QString& text) {
+        if (!before) {
+            snack(text);
+            return;
+        }
+        SnackHost::instance().show(text, QStringLiteral("Undo"), [store = m_jobList, old = *before, self = QPointer(this)] {
+            store->updateLine(old);
+            if (self)
+                self->m_lineInputs.clear();
+        });
+    };
     if (written)
-        snack(done);
+        tell(done);
     else if (inMemory)
-        snack(done + QStringLiteral(" until Velmora closes."));
+        tell(done + QStringLiteral(" until Velmora closes."));
     else
         snack(m_jobList->saveError());
     if (written || inMemory)

@@ -909,6 +909,24 @@ TEST_F(CalculatorUiTest, LeavingAnEditedJobLineAsksWhetherToUpdateIt)
     EXPECT_EQ(pieces(), 3);
     key(Qt::Key_Escape);
     ASSERT_TRUE(backOnList());
+
+    // An update replaces the line's figures: Undo puts the old ones back, and the screen that made
+    // it asks again before it is left.
+    openLine();
+    field("piecesRow")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("7"));
+    key(Qt::Key_Return);
+    key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(pieces(), 7);
+    ASSERT_EQ(SnackHost::instance().actionText(), "Undo");
+    click(find("snackAction"));
+    EXPECT_EQ(pieces(), 3);
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(asked());
+    click(find("discardLeaveButton"));
+    ASSERT_TRUE(backOnList());
+    EXPECT_EQ(pieces(), 3);
 }
 
 // A line typed in kilograms, opened while weights read in pounds, shows pounds as the list does;
