@@ -48,7 +48,14 @@ ApplicationWindow {
     Shortcut {
         sequences: ["Esc", "Alt+Left"]
         enabled: stack.depth > 1 && !window.focusInOverlay(window.activeFocusItem)
-        onActivated: stack.pop()
+        onActivated: window.leave(() => stack.pop())
+    }
+    // Leaving the current screen: a calculator with job line figures not yet on the line asks
+    // first, and goes on once the user has answered.
+    function leave(then) {
+        const calculator = stack.currentItem as CalculatorScreen
+        if (!calculator || !calculator.askBeforeLeaving(then))
+            then()
     }
     function focusInOverlay(item) {
         for (let p = item; p; p = p.parent) {
@@ -66,7 +73,7 @@ ApplicationWindow {
     function openJobList() {
         const found = stack.find((item) => item.objectName === "jobListScreen")
         if (found)
-            stack.pop(found)
+            window.leave(() => stack.pop(found))
         else
             stack.push(Qt.resolvedUrl("screens/JobListScreen.qml"))
     }

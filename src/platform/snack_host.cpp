@@ -30,6 +30,14 @@ void SnackHost::show(const QString& text, const QString& actionText, std::functi
     emit messageChanged();
 }
 
+void SnackHost::setKeepClear(const QRectF& rect)
+{
+    if (rect == m_keepClear)
+        return;
+    m_keepClear = rect;
+    emit keepClearChanged();
+}
+
 void SnackHost::act()
 {
     std::function<void()> action = std::move(m_action);

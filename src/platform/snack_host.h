@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <QtQml/qqmlregistration.h>
@@ -21,6 +22,9 @@ class SnackHost : public QObject {
     Q_PROPERTY(int serial READ serial NOTIFY messageChanged)
     // The message's one action ("Undo"), or empty.
     Q_PROPERTY(QString actionText READ actionText NOTIFY messageChanged)
+    // What the current screen needs to stay uncovered (CALCULATE, the job list's totals), in window
+    // coordinates; the message goes above it when it would cover it. Empty: nothing.
+    Q_PROPERTY(QRectF keepClear READ keepClear WRITE setKeepClear NOTIFY keepClearChanged)
 
 public:
     static SnackHost& instance();
@@ -30,6 +34,8 @@ public:
     int serial() const { return m_serial; }  // grows with every message, also a repeated text
 
     QString actionText() const { return m_actionText; }
+    QRectF keepClear() const { return m_keepClear; }
+    void setKeepClear(const QRectF& rect);
 
     Q_INVOKABLE void show(const QString& text);
     // A message with an action: the action runs at most once, when the user takes it.
@@ -39,6 +45,7 @@ public:
 
 signals:
     void messageChanged();
+    void keepClearChanged();
 
 private:
     SnackHost() = default;
@@ -47,6 +54,7 @@ private:
     QString m_actionText;
     std::function<void()> m_action;
     int m_serial = 0;
+    QRectF m_keepClear;
 };
 
 } // namespace velmora

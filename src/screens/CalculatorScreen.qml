@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material.impl
 import Velmora
 
 // The calculator for one shape: material and mode, the inputs, the outcome and the actions.
@@ -29,12 +30,40 @@ Page {
         calc.calculate()
     }
 
+    // Whatever leaves this screen asks here first. True when a question is open: `then` runs
+    // once the user has answered Update (and the line took the figures) or Discard.
+    function askBeforeLeaving(then) {
+        const question = calc.leaveQuestion()
+        if (question.length === 0)
+            return false
+        leaveDialog.question = question
+        leaveDialog.then = then
+        leaveDialog.open()
+        return true
+    }
+    function goBack() {
+        const view = screen.StackView.view
+        if (!screen.askBeforeLeaving(() => view.pop()))
+            view.pop()
+    }
+
+    // A message never covers the actions (nor "Update line"): it goes above them when they are at
+    // the foot of the window.
+    Binding {
+        target: SnackHost
+        property: "keepClear"
+        when: screen.StackView.status === StackView.Active
+        restoreMode: Binding.RestoreValue
+        value: Qt.rect(0, (screen.header ? screen.header.height : 0) + column.y + actionRow.y - scroller.contentY, screen.width,
+                       updateLineButton.visible ? updateLineButton.y + updateLineButton.height - actionRow.y : actionRow.height)
+    }
+
     background: Rectangle { color: AppState.background }
     header: ScreenHeader {
         title: calc.shapeName
         showBack: true
         contentInset: Math.max(12, (width - 760) / 2)
-        onBackClicked: screen.StackView.view.pop()
+        onBackClicked: screen.goBack()
 
         IconButton {
             objectName: "historyButton"
@@ -58,7 +87,7 @@ Page {
     Shortcut {
         sequences: ["Ctrl+L"]
         enabled: screen.StackView.status === StackView.Active
-        onActivated: calc.addToList()
+        onActivated: calc.listAction()
     }
 
     // The first dimension is ready for typing as soon as the screen shows.
@@ -226,20 +255,21 @@ Page {
                         onHighlightRequested: (index) => calc.highlightSection(index)
                         onPickRequested: calc.pickSection()
                     }
-                    // The size's other dimensions (radii, a channel's flange), read-only.
+                    // The size's other dimensions (radii, a channel's flange), read-only. After typing
+                    // over the size, its room stays, empty, until CALCULATE.
                     Label {
                         objectName: "sectionExtras"
-                        visible: calc.sectionExtras.length > 0
+                        visible: calc.sectionExtras.length > 0 || calc.sectionExtrasRoom.length > 0
                         x: screen.captionWidth + 8
                         width: inputs.width - x
                         bottomPadding: 6
-                        text: calc.sectionExtras
-                        color: AppState.textSecondary
+                        text: calc.sectionExtras.length > 0 ? calc.sectionExtras : calc.sectionExtrasRoom
+                        color: calc.sectionExtras.length > 0 ? AppState.textSecondary : "transparent"
                         font.pixelSize: 13
                         wrapMode: Text.WordWrap
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
-                        Accessible.ignored: !visible
+                        Accessible.ignored: calc.sectionExtras.length === 0
                     }
                     Repeater {
                         id: dimRepeater
@@ -327,15 +357,26 @@ Page {
                 }
             }
 
+            // An error the inputs have changed since keeps its room, empty, until the next CALCULATE.
+            Item {
+                objectName: "staleErrorSpace"
+                width: column.width
+                height: errorLabel.implicitHeight
+                visible: calc.errorShown && !calc.hasError
+            }
+
             ResultsCard {
                 objectName: "resultsCard"
                 width: column.width
-                visible: calc.hasResult
+                visible: calc.resultShown
+                stale: calc.outcomeStale
                 rows: calc.resultRows
                 announcement: calc.announcement
             }
 
             Item {
+                id: actionRow
+                objectName: "actionRow"
                 width: column.width
                 height: 52 + 8
                 // Narrow windows close the gaps so CALCULATE keeps its whole word.
@@ -376,6 +417,20 @@ Page {
                     onClicked: calc.save()
                 }
             }
+
+            // Editing a job line: its own action, under Add to list and Save.
+            RoundAction {
+                id: updateLineButton
+                objectName: "updateLineButton"
+                visible: calc.jobLineId !== 0
+                width: column.width
+                iconName: "playlist_add_check"
+                text: calc.updateLineText
+                // Its text says what it does: no tooltip over it.
+                tip: ""
+                Accessible.name: calc.updateLineText
+                onClicked: calc.updateLine()
+            }
         }
     }
 
@@ -407,6 +462,84 @@ Page {
             text: "Send by email\u2026"
             onTriggered: Share.sendByEmail(shareMenu.subject, shareMenu.text)
             FocusRing { target: mailItem; inset: 2; active: mailItem.highlighted }
+        }
+    }
+
+    // Leaving with job line figures the line does not hold yet.
+    Dialog {
+        id: leaveDialog
+        objectName: "leaveLineDialog"
+        property string question
+        property var then
+        parent: Overlay.overlay
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        anchors.centerIn: parent
+        width: Math.min(400, (parent ? parent.width : 400) - 24)
+        padding: 12
+        topPadding: 0
+        // Cancel has the focus: Enter alone neither writes nor loses anything.
+        onOpened: cancelLeave.forceActiveFocus(Qt.TabFocusReason)
+        background: Rectangle {
+            radius: 16
+            color: AppState.card
+            layer.enabled: true
+            layer.effect: ElevationEffect { elevation: 12 } // qmllint disable unqualified
+        }
+        // The question is the dialog's title: what a screen reader says as it opens.
+        title: question
+        header: Label {
+            objectName: "leaveLineQuestion"
+            text: leaveDialog.title
+            padding: 24
+            bottomPadding: 4
+            font.pixelSize: 20
+            font.weight: 600
+            color: AppState.text
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.Heading
+            // Marks a heading for the screen-reader layer: a Label resets its own role when a reader starts.
+            readonly property bool accessibleHeading: true
+        }
+        footer: Item {
+            implicitHeight: buttons.implicitHeight + 24
+            Row {
+                id: buttons
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                TextButton {
+                    id: cancelLeave
+                    objectName: "cancelLeaveButton"
+                    text: "Cancel"
+                    onClicked: leaveDialog.close()
+                }
+                TextButton {
+                    objectName: "discardLeaveButton"
+                    text: "Discard"
+                    onClicked: {
+                        const then = leaveDialog.then
+                        leaveDialog.close()
+                        then()
+                    }
+                }
+                FilledButton {
+                    objectName: "updateLeaveButton"
+                    text: "Update"
+                    implicitHeight: 40
+                    leftPadding: 16
+                    rightPadding: 16
+                    font.capitalization: Font.MixedCase
+                    onClicked: {
+                        const then = leaveDialog.then
+                        leaveDialog.close()
+                        if (calc.calculateAndUpdateLine())
+                            then()
+                    }
+                }
+            }
         }
     }
 

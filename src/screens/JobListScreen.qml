@@ -273,6 +273,15 @@ Page {
         Accessible.name: jobList.announcement
     }
 
+    // A message goes above the totals, never over them.
+    Binding {
+        target: SnackHost
+        property: "keepClear"
+        when: screen.StackView.status === StackView.Active
+        restoreMode: Binding.RestoreValue
+        value: Qt.rect(0, screen.height - totalsCard.height, screen.width, totalsCard.height)
+    }
+
     // The totals, always in view under the lines; read as one text.
     Rectangle {
         id: totalsCard

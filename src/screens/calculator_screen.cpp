@@ -296,7 +296,7 @@ NumberFormat CalculatorScreenState::resultFormat() const
     NumberFormat format = m_settings.numberFormat();
     format.weightUnit = m_weightUnit;
     // A standard size is chosen by its weight per length: its row always shows.
-    format.weightPerLength = format.weightPerLength || m_section;
+    format.weightPerLength = format.weightPerLength || m_resultSection;
     return format;
 }
 
@@ -308,6 +308,8 @@ void CalculatorScreenState::followWeightUnit()
     if (!m_shape || to == m_settingUnit)
         return;
     m_settingUnit = to;
+    // The same figures in another unit are no change to a job line.
+    const bool lineUnchanged = inputsFingerprint() == m_lineInputs;
     if (to == m_weightUnit)
         return;
     const WeightUnit from = m_weightUnit;
@@ -332,12 +334,17 @@ void CalculatorScreenState::followWeightUnit()
     const bool weightChanged = convert(m_weightInput, m_weightTyped, false);
     const bool priceChanged = convert(m_kgPriceInput, m_priceTyped, true);
     m_weightUnit = to;
+    if (lineUnchanged)
+        m_lineInputs = inputsFingerprint();
     emit weightUnitChanged();
-    // A shown result stays, computed from exactly what the rows now hold.
-    if (m_result && (weightChanged || priceChanged))
+    // A current result stays, computed from exactly what the rows now hold; one already out of
+    // date waits for CALCULATE.
+    if (hasResult() && (weightChanged || priceChanged)) {
         calculate();
-    else if (m_result)
+    } else if (m_result) {
+        emit announcementChanged();
         emit resultRowsChanged();
+    }
 }
 
 QVariantList CalculatorScreenState::resultRowsList() const
@@ -355,8 +362,8 @@ QVariantList CalculatorScreenState::resultRowsList() const
         rows.append(QVariantMap{{QStringLiteral("label"), qs(row.label)}, {QStringLiteral("value"), qs(row.value)},
                                 {QStringLiteral("shown"), shown}});
     }
-    if (m_section) {
-        const QString value = sectionLine(*m_section, m_weightUnit);
+    if (m_resultSection) {
+        const QString value = sectionLine(*m_resultSection, m_weightUnit);
         rows.append(QVariantMap{{QStringLiteral("label"), QStringLiteral("Section")}, {QStringLiteral("value"), value},
                                 {QStringLiteral("shown"), value}});
     }
@@ -595,8 +602,10 @@ void CalculatorScreenState::initInputs()
         connect(d->input(), &EditableText::edited, this, &CalculatorScreenState::invalidate);
         // Only a row the size filled makes it custom: a gauge leaves a sheet's sides free.
         connect(d->input(), &EditableText::edited, this, [this, key = qs(field.key)] {
-            if (sectionFills(key))
+            if (sectionFills(key)) {
+                m_extrasRoom = sectionExtras();
                 leaveSection();
+            }
         });
         m_dims.append(d);
     }
@@ -613,12 +622,16 @@ void CalculatorScreenState::initInputs()
     m_mode = CalcMode::byLength;
     m_result.reset();
     m_error.reset();
+    m_stale = false;
+    m_resultSection = nullptr;
     m_kept.reset();
     m_section = nullptr;
     m_sectionFilter.clear();
     m_sectionMatches.reset();
+    m_extrasRoom.clear();
     applyPrefill();
     m_lastChosen = material();
+    m_lineInputs = inputsFingerprint();
 
     emit shapeChanged();
     emit lengthUnitChanged();
@@ -652,8 +665,9 @@ void CalculatorScreenState::applyPrefill()
         m_lengthInput.setTextSilently(qs(calculator::clean(e.length->v)));
         m_lengthUnit = e.length->unitEnum();
     }
-    // In the unit it was typed in: the file keeps kilograms and prices per kilogram.
-    m_weightUnit = weightUnitFromName(e.weightUnit);
+    // A history entry in the unit it was typed in; a job line in the one the list shows it in.
+    // The files keep kilograms and prices per kilogram.
+    m_weightUnit = m_jobLineId != 0 ? m_settings.weightUnit() : weightUnitFromName(e.weightUnit);
     if (e.weightKg)
         m_weightInput.setTextSilently(qs(calculator::clean(weightIn(*e.weightKg, m_weightUnit))));
     m_piecesInput.setTextSilently(QString::number(e.pieces));
@@ -681,6 +695,8 @@ void CalculatorScreenState::setOutcome(std::optional<CalcResult> result, std::op
     const bool had = m_result || m_error;
     m_result = std::move(result);
     m_error = std::move(error);
+    m_stale = false;
+    m_resultSection = m_result ? m_section : nullptr;
     if (had || m_result || m_error) {
         // Text first, then the change that shows it: a screen reader reads the card as it appears.
         emit announcementChanged();
@@ -692,7 +708,7 @@ void CalculatorScreenState::setOutcome(std::optional<CalcResult> result, std::op
 QString CalculatorScreenState::announcement() const
 {
     if (m_error)
-        return *m_error;
+        return m_stale ? QString() : *m_error;
     if (!m_result)
         return {};
     QStringList parts;
@@ -701,13 +717,20 @@ QString CalculatorScreenState::announcement() const
         if (parts.size() == 2)
             break;
     }
+    // An out-of-date card is never read as the answer.
+    if (m_stale)
+        return QStringLiteral("Out of date: inputs changed \u2014 CALCULATE to update. Last result: ") + parts.join(QStringLiteral(", "));
     return parts.join(QStringLiteral(", "));
 }
 
 void CalculatorScreenState::invalidate()
 {
-    if (m_result || m_error)
-        setOutcome(std::nullopt, std::nullopt);
+    // The outcome keeps its place, marked: removing it would move the page under the pointer.
+    if ((m_result || m_error) && !m_stale) {
+        m_stale = true;
+        emit announcementChanged();
+        emit outcomeChanged();
+    }
 }
 
 void CalculatorScreenState::pickDimUnit(const QString& key, const QString& unit)
@@ -767,13 +790,17 @@ void CalculatorScreenState::pickMode(bool weight)
         return;
     m_mode = picked;
     emit modeChanged();
-    setOutcome(std::nullopt, std::nullopt);
+    invalidate();
 }
 
 void CalculatorScreenState::calculate()
 {
     if (!m_shape)
         return;
+    if (!m_extrasRoom.isEmpty()) {
+        m_extrasRoom.clear();
+        emit sectionChanged();
+    }
     // A new outcome always appears afresh, so screen readers hear a repeated one too.
     setOutcome(std::nullopt, std::nullopt);
     try {
@@ -821,7 +848,8 @@ void CalculatorScreenState::calculate()
 
 std::optional<HistoryEntry> CalculatorScreenState::buildEntry() const
 {
-    if (!m_result || !m_shape)
+    // Only a result for the inputs on the screen: an out-of-date one is no answer to them.
+    if (!hasResult() || !m_shape)
         return std::nullopt;
     const QDateTime now = QDateTime::currentDateTime();
     const MetalMaterial chosen = material();
@@ -881,7 +909,45 @@ void CalculatorScreenState::setJobLineId(qint64 id)
 
 QString CalculatorScreenState::addToListText() const
 {
-    return m_jobLineId != 0 ? QStringLiteral("Update line") : QStringLiteral("Add to list");
+    return m_jobLineId != 0 ? QStringLiteral("Add to list as a new line") : QStringLiteral("Add to list");
+}
+
+int CalculatorScreenState::jobLineNumber() const
+{
+    if (m_jobLineId == 0)
+        return 0;
+    const auto& lines = m_jobList->list().lines;
+    const auto at = std::find_if(lines.begin(), lines.end(), [this](const HistoryEntry& l) { return l.id == m_jobLineId; });
+    return at == lines.end() ? 0 : static_cast<int>(at - lines.begin()) + 1;
+}
+
+QString CalculatorScreenState::updateLineText() const
+{
+    if (m_jobLineId == 0)
+        return {};
+    const int n = jobLineNumber();
+    return n > 0 ? QStringLiteral("Update line %1").arg(n) : QStringLiteral("Add the line again");
+}
+
+QStringList CalculatorScreenState::inputsFingerprint() const
+{
+    QStringList out;
+    for (const DimInput* d : m_dims)
+        out << d->text() << d->unitText();
+    out << m_lengthInput.text() << lengthUnitText() << m_weightInput.text() << m_piecesInput.text()
+        << m_kgPriceInput.text() << weightUnitText() << m_materialName << QString::number(static_cast<int>(m_mode))
+        << (m_section ? qs(m_section->designation) : QString());
+    return out;
+}
+
+QString CalculatorScreenState::leaveQuestion() const
+{
+    if (m_jobLineId == 0 || inputsFingerprint() == m_lineInputs)
+        return {};
+    const int n = jobLineNumber();
+    if (n == 0)
+        return QStringLiteral("Add the line to %1 again with the new figures?").arg(qs(m_jobList->list().name));
+    return QStringLiteral("Update line %1 with the new figures?").arg(n);
 }
 
 QString CalculatorScreenState::jobLineCaption() const
@@ -902,28 +968,83 @@ void CalculatorScreenState::addToList()
         snack(QStringLiteral("Press CALCULATE first."));
         return;
     }
+    // The calculator stays ready for the next line: a job is many lines from one screen.
     const QString name = qs(m_jobList->list().name);
-    bool written = false;
-    QString done;
-    if (m_jobLineId != 0 && m_jobList->line(m_jobLineId)) {
-        entry->id = m_jobLineId;
-        written = m_jobList->updateLine(*entry);
-        const auto& lines = m_jobList->list().lines;
-        const auto at = std::find_if(lines.begin(), lines.end(), [this](const HistoryEntry& l) { return l.id == m_jobLineId; });
-        done = QStringLiteral("Line %1 of %2 updated").arg(at - lines.begin() + 1).arg(name);
-    } else {
-        // The line it came from is gone (removed here or by another copy): it becomes a new one.
-        // The calculator stays ready for the next line: a job is many lines from one screen.
-        written = m_jobList->addLine(std::move(*entry));
-        const int n = m_jobList->lineCount();
-        done = QStringLiteral("Added to %1 (%2)").arg(name, n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n));
-    }
+    const bool written = m_jobList->addLine(std::move(*entry));
+    const int n = m_jobList->lineCount();
+    const QString done = QStringLiteral("Added to %1 (%2)").arg(name, n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n));
     if (written)
         snack(done);
     else if (m_jobList->saveError().isEmpty())  // a list in memory: why was said at start
         snack(done + QStringLiteral(" until Velmora closes."));
     else
         snack(m_jobList->saveError());
+}
+
+bool CalculatorScreenState::updateLine()
+{
+    std::optional<HistoryEntry> entry = buildEntry();
+    if (m_jobLineId == 0 || !entry) {
+        snack(QStringLiteral("Press CALCULATE first."));
+        return false;
+    }
+    const QString name = qs(m_jobList->list().name);
+    bool written = false;
+    QString done;
+    std::optional<HistoryEntry> before;
+    if (const HistoryEntry* line = m_jobList->line(m_jobLineId)) {
+        before = *line;
+        entry->id = m_jobLineId;
+        written = m_jobList->updateLine(*entry);
+        done = QStringLiteral("Line %1 of %2 updated").arg(jobLineNumber()).arg(name);
+    } else {
+        // The line it came from is gone (removed here or by another copy): it becomes a new one,
+        // and this screen edits that one from now on.
+        written = m_jobList->addLine(std::move(*entry));
+        if (!m_jobList->list().lines.empty())
+            setJobLineId(m_jobList->list().lines.back().id);
+        done = QStringLiteral("Line %1 of %2 added again").arg(jobLineNumber()).arg(name);
+    }
+    const bool inMemory = !written && m_jobList->saveError().isEmpty();  // why was said at start
+    // The line's old figures come back with Undo; this screen, if still open, then asks again
+    // before it is left.
+    const auto tell = [&](const QString& text) {
+        if (!before) {
+            snack(text);
+            return;
+        }
+        SnackHost::instance().show(text, QStringLiteral("Undo"), [store = m_jobList, old = *before, self = QPointer(this)] {
+            store->updateLine(old);
+            if (self)
+                self->m_lineInputs.clear();
+        });
+    };
+    if (written)
+        tell(done);
+    else if (inMemory)
+        tell(done + QStringLiteral(" until Velmora closes."));
+    else
+        snack(m_jobList->saveError());
+    if (written || inMemory)
+        m_lineInputs = inputsFingerprint();
+    emit jobLineChanged();
+    return written || inMemory;
+}
+
+bool CalculatorScreenState::calculateAndUpdateLine()
+{
+    if (!hasResult())
+        calculate();
+    // A failed calculation shows its message; the line keeps its figures.
+    return hasResult() && updateLine();
+}
+
+void CalculatorScreenState::listAction()
+{
+    if (m_jobLineId != 0)
+        updateLine();
+    else
+        addToList();
 }
 
 void CalculatorScreenState::share()

@@ -88,10 +88,17 @@ class CalculatorScreenState : public QObject, public QQmlParserStatus {
     // the price row's caption, "Kg Price" or "Lb Price".
     Q_PROPERTY(QString weightUnit READ weightUnitText NOTIFY weightUnitChanged)
     Q_PROPERTY(QString priceLabel READ priceLabel NOTIFY weightUnitChanged)
+    // A result or an error for exactly the inputs on the screen.
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY outcomeChanged)
     Q_PROPERTY(QVariantList resultRows READ resultRowsList NOTIFY resultRowsChanged)
     Q_PROPERTY(QString error READ error NOTIFY outcomeChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY outcomeChanged)
+    // The last outcome stays where it was after an edit, marked out of date, so nothing moves
+    // while the user types: the results card shows while there is a result, current or not; an
+    // error keeps its place, empty.
+    Q_PROPERTY(bool resultShown READ resultShown NOTIFY outcomeChanged)
+    Q_PROPERTY(bool errorShown READ errorShown NOTIFY outcomeChanged)
+    Q_PROPERTY(bool outcomeStale READ outcomeStale NOTIFY outcomeChanged)
     // What a screen reader says of the outcome: the first two result rows, or the error.
     Q_PROPERTY(QString announcement READ announcement NOTIFY announcementChanged)
     // Standard sizes: whether this shape has any, the chosen one ("Custom" for none), its other
@@ -99,6 +106,9 @@ class CalculatorScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool hasSections READ hasSections NOTIFY shapeChanged)
     Q_PROPERTY(QString sectionName READ sectionName NOTIFY sectionChanged)
     Q_PROPERTY(QString sectionExtras READ sectionExtras NOTIFY sectionChanged)
+    // Typing over a size's dimension makes it custom; its extras line keeps its room (this text,
+    // not shown) until the next CALCULATE, so the rows below do not move under the typing.
+    Q_PROPERTY(QString sectionExtrasRoom READ sectionExtrasRoom NOTIFY sectionChanged)
     Q_PROPERTY(QVariantList sectionChoices READ sectionChoices NOTIFY sectionChoicesChanged)
     // The same entries as a model the list view follows row by row; filled once first asked for.
     Q_PROPERTY(velmora::SectionChoiceModel* sectionModel READ sectionModel CONSTANT)
@@ -106,9 +116,11 @@ class CalculatorScreenState : public QObject, public QQmlParserStatus {
     // matches, and then `sectionNoMatch` says so ("No size matches "upn 120"").
     Q_PROPERTY(int sectionHighlight READ sectionHighlight NOTIFY sectionHighlightChanged)
     Q_PROPERTY(QString sectionNoMatch READ sectionNoMatch NOTIFY sectionChoicesChanged)
-    // The job list line this calculator was opened from (0: none); "Add to list" then updates it.
+    // The job list line this calculator was opened from (0: none); "Update line 2" puts the new
+    // figures back on it, "Add to list" still adds a new line.
     Q_PROPERTY(double jobLineId READ jobLineIdValue WRITE setJobLineIdValue NOTIFY jobLineChanged)
     Q_PROPERTY(QString addToListText READ addToListText NOTIFY jobLineChanged)
+    Q_PROPERTY(QString updateLineText READ updateLineText NOTIFY jobLineChanged)
     // "Editing line 2 of Job" while this calculator edits a line; empty otherwise.
     Q_PROPERTY(QString jobLineCaption READ jobLineCaption NOTIFY jobLineChanged)
 
@@ -152,15 +164,20 @@ public:
     WeightUnit weightUnit() const { return m_weightUnit; }
     QString weightUnitText() const;
     QString priceLabel() const;
+    // The result shown, current or out of date.
     const std::optional<CalcResult>& result() const { return m_result; }
-    bool hasResult() const { return m_result.has_value(); }
+    bool hasResult() const { return m_result.has_value() && !m_stale; }
+    bool resultShown() const { return m_result.has_value(); }
     QVariantList resultRowsList() const;
     QString error() const { return m_error.value_or(QString()); }
-    bool hasError() const { return m_error.has_value(); }
+    bool hasError() const { return m_error.has_value() && !m_stale; }
+    bool errorShown() const { return m_error.has_value(); }
+    bool outcomeStale() const { return m_stale && (m_result || m_error); }
     QString announcement() const;
     bool hasSections() const;
     QString sectionName() const;
     QString sectionExtras() const;
+    QString sectionExtrasRoom() const { return m_section ? QString() : m_extrasRoom; }
     QVariantList sectionChoices() const;
     SectionChoiceModel* sectionModel();
     int sectionHighlight() const;
@@ -172,7 +189,11 @@ public:
     double jobLineIdValue() const { return static_cast<double>(m_jobLineId); }
     void setJobLineIdValue(double id) { setJobLineId(static_cast<qint64>(id)); }
     QString addToListText() const;
+    QString updateLineText() const;
     QString jobLineCaption() const;
+    // What to ask before the screen is left: "Update line 2 with the new figures?" when the inputs
+    // differ from the job line's; empty when there is nothing to lose.
+    Q_INVOKABLE QString leaveQuestion() const;
 
     // The user's actions.
     // What is typed narrows and ranks the list at once, and moves the highlight to the best match:
@@ -190,8 +211,16 @@ public:
     Q_INVOKABLE void pickMode(bool byWeight);
     Q_INVOKABLE void calculate();
     Q_INVOKABLE void save();
-    // Adds the calculation to the job list, or puts it back on the line it was opened from.
+    // Adds the calculation to the job list as a new line.
     Q_INVOKABLE void addToList();
+    // Puts the calculation back on the line this screen edits (a new line when that one is gone).
+    // Only a current result; true when the line holds it.
+    Q_INVOKABLE bool updateLine();
+    // The leave question's "Update": calculates first when the result is not current. False, with
+    // the reason on screen, when there is nothing to put on the line.
+    Q_INVOKABLE bool calculateAndUpdateLine();
+    // Ctrl+L: updates the line this screen edits, otherwise adds to the list.
+    Q_INVOKABLE void listAction();
     Q_INVOKABLE void share();
     // The add-material dialog answered "Add" with these texts. False (with a message) when the
     // name is empty or the density is not a number greater than 0.
@@ -235,6 +264,9 @@ private:
     static void snack(const QString& text);
     NumberFormat resultFormat() const;
     void followWeightUnit();
+    // Every input as the screen holds it: the job line's figures are unchanged while this is.
+    QStringList inputsFingerprint() const;
+    int jobLineNumber() const;  // 1-based; 0 when the line is not in the list
 
     SettingsStore& m_settings;
     MaterialStore& m_materials;
@@ -290,10 +322,14 @@ private:
     int m_sectionHighlight = 0;
     void setSectionHighlight(int index);
     void resetSectionHighlight();
+    QString m_extrasRoom;
     void leaveSection();
     bool sectionFills(const QString& key) const;
     std::optional<CalcResult> m_result;
     std::optional<QString> m_error;
+    bool m_stale = false;                        // the outcome is for earlier inputs
+    const SectionSize* m_resultSection = nullptr;  // the size the shown result was weighed by
+    QStringList m_lineInputs;                    // the inputs as the job line holds them
 };
 
 } // namespace velmora

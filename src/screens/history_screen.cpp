@@ -5,6 +5,7 @@
 #include "models/shape_def.h"
 #include "screens/calculator_screen.h"
 #include "screens/history_text.h"
+#include "platform/local_dates.h"
 #include "platform/snack_host.h"
 #include "services/history_store.h"
 #include "services/settings_store.h"
@@ -64,9 +65,13 @@ QVariant HistoryScreenState::data(const QModelIndex& index, int role) const
     case ShapeIdRole: return qs(e.shapeId);
     case KnownShapeRole: return shapeDefById(e.shapeId) != nullptr;
     case TitleRole: return qs(history::titleLine(e));
-    case DimsRole: return qs(e.dimsSummary());
+    case DimsRole: return qs(history::dimsLine(e));
     case ResultRole: return qs(history::resultLine(e, m_settings.decimals(), m_settings.weightUnit()));
-    case DateRole: return qs(history::dateText(e.date));
+    case DateRole: {
+        const auto moment = history::savedMoment(e.date);
+        const QDate day = moment ? QDate(static_cast<int>(moment->year), moment->month, moment->day) : QDate();
+        return day.isValid() ? localDateTimeText(day, QTime(moment->hour, moment->minute)) : qs(e.date);
+    }
     case NotSavedRole: return static_cast<bool>(m_notSaved[static_cast<std::size_t>(index.row())]);
     default: return {};
     }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "models/number_text.h"
+#include "screens/calculator_input.h"
 
 namespace velmora::history {
 
@@ -35,10 +36,7 @@ int daysIn(std::int64_t y, int m)
     return m == 2 && leap(y) ? 29 : days[m - 1];
 }
 
-struct Moment {
-    std::int64_t year;
-    int month, day, hour, minute;
-};
+using Moment = SavedMoment;
 
 // Days since 1970-01-01 of a civil date (Howard Hinnant's algorithm) and back.
 std::int64_t daysFromCivil(std::int64_t y, int m, int d)
@@ -64,8 +62,10 @@ void civilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d)
     y = yoe + era * 400 + (m <= 2);
 }
 
+} // namespace
+
 // YYYY-MM-DD[Thh:mm[:ss[.fraction]][Z|±hh:mm]]
-std::optional<Moment> parse(std::string_view s)
+std::optional<SavedMoment> savedMoment(std::string_view s)
 {
     const auto year = digitsAt(s, 0, 4);
     const auto month = digitsAt(s, 5, 2);
@@ -130,20 +130,14 @@ std::optional<Moment> parse(std::string_view s)
     return m;
 }
 
-std::string two(int n)
+std::string dimsLine(const HistoryEntry& entry)
 {
-    return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-}
-
-} // namespace
-
-std::string dateText(std::string_view iso)
-{
-    const auto m = parse(iso);
-    if (!m)
-        return std::string(iso);
-    return two(m->day) + "/" + two(m->month) + "/" + std::to_string(m->year) + "  " + two(m->hour) + ":"
-           + two(m->minute);
+    if (entry.section.empty())
+        return entry.dimsSummary();
+    std::string out = entry.section;
+    if (entry.length)
+        out += " \u00B7 " + calculator::clean(entry.length->v) + "\u00A0" + entry.length->u;
+    return out;
 }
 
 std::string resultLine(const HistoryEntry& entry, int decimals, WeightUnit unit)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,9 +10,18 @@
 
 namespace velmora::history {
 
-// "05/03/2024  14:07" from the saved ISO 8601 date-time; a time with a zone (Z or an offset) is
-// shown in UTC, a date alone at 00:00; text that is not such a date is shown as stored.
-std::string dateText(std::string_view iso);
+// The moment a saved ISO 8601 date-time names, as the history shows it: a time with a zone (Z or
+// an offset) in UTC, a date alone at 00:00. Nothing for text that is not such a date (it is shown
+// as stored).
+struct SavedMoment {
+    std::int64_t year;
+    int month, day, hour, minute;
+    bool operator==(const SavedMoment&) const = default;
+};
+std::optional<SavedMoment> savedMoment(std::string_view iso);
+
+// The card's second line: a standard size with its length ("HEA 200 · 6 m"), else the dimensions.
+std::string dimsLine(const HistoryEntry& entry);
 
 // "12.5 kg  •  61.7 SAR  •  2 pc", the price part only when there is one, in the record's own
 // currency, the current decimals and the unit weights are shown in.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "models/number_text.h"
+#include "platform/local_dates.h"
 #include "screens/history_text.h"
 
 namespace velmora {
@@ -120,7 +121,7 @@ QByteArray jobListPdf(const JobList& list, int decimals, const QPageSize& pageSi
     for (const auto& [material, kg] : totals.kgByMaterial)
         totalRows.emplace_back(qs(material), qs(weightWithLargeUnit(kg, decimals, unit, " ")));
 
-    const QString date = QLocale::system().toString(when.date(), QLocale::ShortFormat);
+    const QString date = localDateText(when.date());
     const QString noteText = qs(list.note);
     const double titleBlock = textHeight(title, qs(list.name), page.width()) + textHeight(body, date, page.width()) + 4 * pt
                               + (noteText.isEmpty() ? 0 : textHeight(body, noteText, page.width()) + 4 * pt) + 8 * pt;

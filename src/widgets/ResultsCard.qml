@@ -6,10 +6,15 @@ import Velmora
 // can be selected and copied. It appears afresh as an alert named by `announcement` with every
 // calculation, so screen readers read each result out once. A hidden card is not in the tree:
 // no `ignored` binding here, which would swallow the moment it shows.
+// Out of date (the inputs changed since), it stays where it is with its figures greyed and a mark
+// in place of the heading, read out as it appears; the heading's line has room for the mark
+// either way, so the card keeps its height.
 Rectangle {
     id: card
     required property var rows
     property string announcement
+    property bool stale: false
+    readonly property string staleText: "Inputs changed \u2014 CALCULATE to update"
 
     implicitHeight: column.implicitHeight + 28
     radius: AppState.cardRadius
@@ -24,24 +29,59 @@ Rectangle {
         width: card.width - 32
         spacing: 6
 
-        Row {
-            spacing: 8
-            height: 30
+        Item {
+            id: heading
+            width: column.width
+            height: Math.max(30, staleMeasure.implicitHeight)
             AppIcon {
                 width: 22
                 height: 22
                 anchors.verticalCenter: parent.verticalCenter
-                name: "check_circle"
-                color: AppState.signalIcon
+                name: card.stale ? "info" : "check_circle"
+                color: card.stale ? AppState.emphasisText : AppState.signalIcon
                 Accessible.ignored: true
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
+                x: 30
+                visible: !card.stale
                 text: "Result"
                 font.pixelSize: 17
                 font.weight: Font.Bold
                 color: AppState.text
                 Accessible.ignored: true
+            }
+            // An item of its own carries the alert role: a Label would report itself as plain text.
+            // It appears with the mark, so a screen reader says the card is out of date.
+            Item {
+                objectName: "staleMark"
+                property alias text: staleLabel.text
+                x: 30
+                width: parent.width - x
+                height: parent.height
+                visible: card.stale
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: staleLabel.text
+                Label {
+                    id: staleLabel
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    text: card.staleText
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    color: AppState.emphasisText
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
+            }
+            // How tall the mark is at this width, shown or not.
+            Text {
+                id: staleMeasure
+                visible: false
+                width: heading.width - 30
+                text: card.staleText
+                font: staleLabel.font
+                wrapMode: Text.Wrap
             }
         }
 
@@ -62,6 +102,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: line.modelData.label
                     color: AppState.textSecondary
+                    font.strikeout: card.stale
                     font.pixelSize: 15
                     elide: Text.ElideRight
                     Accessible.name: text
@@ -80,14 +121,15 @@ Rectangle {
                     selectByKeyboard: true
                     activeFocusOnPress: true
                     textFormat: TextEdit.PlainText
-                    color: AppState.text
+                    color: card.stale ? AppState.textSecondary : AppState.text
+                    font.strikeout: card.stale
                     selectionColor: AppState.focusOutline
                     selectedTextColor: AppState.card
                     font.pixelSize: 15
                     font.weight: Font.Bold
                     Accessible.role: Accessible.StaticText
                     Accessible.name: line.modelData.value
-                    Accessible.description: line.modelData.label
+                    Accessible.description: card.stale ? line.modelData.label + ", out of date" : line.modelData.label
                     Accessible.ignored: !visible
                     HoverHandler { cursorShape: Qt.IBeamCursor }
                 }

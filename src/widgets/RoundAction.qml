@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material.impl
 import QtQuick.Templates as T
 import Velmora
 
 // A square 52 × 52 action button with rounded corners, a centred icon in the accent colour and a
-// tooltip that is also its accessible name.
+// tooltip that is also its accessible name. With a text it is as wide as it is given, the text
+// beside the icon.
 T.AbstractButton {
     id: control
     property string iconName
@@ -48,12 +50,25 @@ T.AbstractButton {
     }
 
     contentItem: Item {
-        AppIcon {
+        Row {
             anchors.centerIn: parent
-            width: 26
-            height: 26
-            name: control.iconName
-            color: AppState.emphasisText
+            spacing: 10
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 26
+                height: 26
+                name: control.iconName
+                color: AppState.emphasisText
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: control.text.length > 0
+                text: control.text
+                color: AppState.emphasisText
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                Accessible.ignored: true
+            }
         }
     }
 }

@@ -3,8 +3,16 @@ import QtQuick.Controls
 import Velmora
 
 // The transient message at the foot of the window. A new message replaces the shown one.
-// Loaded by address with the first message, filling the window.
+// Loaded by address with the first message, filling the window. It goes above what the current
+// screen keeps clear (SnackHost.keepClear) when it would cover it there.
 Item {
+    id: host
+    readonly property rect avoid: SnackHost.keepClear
+    readonly property real bottomMargin: {
+        const naturalTop = host.height - 16 - bar.height
+        const covers = avoid.height > 0 && avoid.y < host.height - 16 && avoid.y + avoid.height > naturalTop
+        return covers ? Math.max(16, host.height - avoid.y + 8) : 16
+    }
     Rectangle {
         id: bar
         objectName: "snackBar"
@@ -12,7 +20,7 @@ Item {
         height: Math.max(48, message.implicitHeight + 24)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        anchors.bottomMargin: host.bottomMargin
         radius: 8
         color: AppState.snackBackground
         visible: SnackHost.text.length > 0

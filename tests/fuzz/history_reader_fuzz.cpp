@@ -1,5 +1,6 @@
 // libFuzzer target for the history file: the streaming reader must never fail unsafely, and must
-// agree with the reader of parsed Json records (the same records, or both refuse the file).
+// agree with the reader of parsed Json records (the same records, or both refuse the file). What a
+// history card makes of each record (its date, its size and dimensions line) is made safely too.
 //   bash scripts/fuzz.sh history_reader
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "models/history_entry.h"
+#include "screens/history_text.h"
 
 using velmora::HistoryEntry;
 using velmora::Json;
@@ -47,5 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was read writes back to text that reads as the same records.
     if (streamed && velmora::decodeHistory(velmora::encodeHistory(*streamed)) != *streamed)
         std::abort();
+    for (const HistoryEntry& e : streamed.value_or(std::vector<HistoryEntry>{})) {
+        // A date that reads is a real moment of a real day.
+        if (const auto m = velmora::history::savedMoment(e.date);
+            m && (m->month < 1 || m->month > 12 || m->day < 1 || m->day > 31 || m->hour < 0 || m->hour > 23
+                  || m->minute < 0 || m->minute > 59))
+            std::abort();
+        (void)velmora::history::dimsLine(e);
+        (void)velmora::history::resultLine(e, 3);
+    }
     return 0;
 }

@@ -266,6 +266,64 @@ TEST_F(CalculatorStateTest, EveryChangeOfAnInputClearsTheOutcome)
     EXPECT_EQ(s->weightInput()->text(), "100");
 }
 
+// An edit leaves the last outcome where it was, marked out of date: only CALCULATE makes it current
+// again, and nothing is saved, shared or listed from it meanwhile.
+TEST_F(CalculatorStateTest, AnEditMarksTheOutcomeOutOfDateUntilTheNextCalculation)
+{
+    auto s = open("flatBar");
+    type(*s, "W", "50");
+    type(*s, "T", "5");
+    s->lengthInput()->userEdit(QStringLiteral("6"), 0);
+    s->calculate();
+    ASSERT_TRUE(s->hasResult());
+    EXPECT_FALSE(s->outcomeStale());
+    const QString current = s->announcement();
+
+    QSignalSpy outcome(s.get(), &CalculatorScreenState::outcomeChanged);
+    s->piecesInput()->userEdit(QStringLiteral("2"), 1);
+    EXPECT_EQ(outcome.count(), 1);
+    EXPECT_TRUE(s->resultShown());
+    EXPECT_FALSE(s->hasResult());
+    EXPECT_TRUE(s->outcomeStale());
+    EXPECT_EQ(s->result()->pieces, 1) << "the card keeps the figures it was calculated with";
+    EXPECT_EQ(s->announcement(), QString::fromUtf8("Out of date: inputs changed — CALCULATE to update. Last result: ") + current);
+    s->pickMode(true);
+    s->pickMode(false);
+    EXPECT_EQ(outcome.count(), 1) << "marked once";
+    EXPECT_TRUE(s->resultShown());
+
+    QSignalSpy shared(s.get(), &CalculatorScreenState::shareRequested);
+    const std::function<void()> actions[] = {[&] { s->save(); }, [&] { s->share(); }, [&] { s->addToList(); }};
+    for (const auto& act : actions) {
+        SnackHost::instance().dismiss();
+        act();
+        EXPECT_EQ(snack(), "Press CALCULATE first.");
+    }
+    EXPECT_TRUE(history.entries().empty());
+    EXPECT_EQ(shared.count(), 0);
+
+    // The weight unit setting converts the rows but does not calculate for the user.
+    settings.setWeightUnitName(QStringLiteral("lb"));
+    EXPECT_TRUE(s->outcomeStale());
+    s->calculate();
+    EXPECT_TRUE(s->hasResult());
+    EXPECT_FALSE(s->outcomeStale());
+    EXPECT_EQ(s->result()->pieces, 2);
+
+    // An error keeps its room too, empty and no longer read out.
+    type(*s, "W", "");
+    s->calculate();
+    ASSERT_TRUE(s->hasError());
+    EXPECT_FALSE(s->resultShown());
+    type(*s, "W", "5");
+    EXPECT_FALSE(s->hasError());
+    EXPECT_TRUE(s->errorShown());
+    EXPECT_EQ(s->announcement(), "");
+    s->calculate();
+    EXPECT_TRUE(s->hasResult());
+    EXPECT_FALSE(s->errorShown());
+}
+
 TEST_F(CalculatorStateTest, SaveAndShareNeedAResultAndUseTheInputsAsTyped)
 {
     auto s = open("flatBar");

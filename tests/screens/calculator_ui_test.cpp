@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <functional>
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -127,9 +128,11 @@ TEST_F(CalculatorUiTest, TypingIsFilteredEnterCalculatesAndCtrlSSaves)
     EXPECT_EQ(SnackHost::instance().text(), "Saved to history");
     ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(find("snackBar")); }, 2000));
 
-    // An edit clears the result; an error then shows in its place and is replaced by the next result.
+    // An edit marks the result out of date; an error then shows in its place and is replaced by the
+    // next result.
     typeInto("dimRow_T", "\b\b\b");
-    EXPECT_FALSE(find("resultsCard")->isVisible());
+    EXPECT_TRUE(find("resultsCard")->isVisible());
+    EXPECT_TRUE(isShown(find("staleMark")));
     click(find("calculateButton"));
     EXPECT_EQ(find("errorText")->property("text").toString(), "Enter Thickness (T)");
     EXPECT_TRUE(find("errorText")->isVisible());
@@ -658,7 +661,9 @@ TEST_F(CalculatorUiTest, AJobListIsBuiltFromTheCalculatorAndWorkedFromTheKeyboar
 
     key(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state() && isShown(find("calculatorScreen")) && !find("screenStack")->property("busy").toBool(); }, 5000));
-    EXPECT_EQ(find("addToListButton")->property("tip").toString(), "Update line");
+    EXPECT_EQ(find("addToListButton")->property("tip").toString(), "Add to list as a new line");
+    EXPECT_TRUE(isShown(find("updateLineButton")));
+    EXPECT_EQ(find("updateLineButton")->property("text").toString(), "Update line 2");
     EXPECT_TRUE(isShown(find("jobLineCaption")));
     EXPECT_EQ(find("jobLineCaption")->property("text").toString(), "Editing line 2 of Job");
     EXPECT_EQ(state()->piecesInput()->text(), "1") << "the line's own inputs";
@@ -763,4 +768,323 @@ TEST_F(CalculatorUiTest, InPoundsTheRowsAskForPoundsAndTheCardShowsWeightPerFoot
     EXPECT_EQ(fieldText("weightRow"), "45.3592");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownRow(QStringLiteral("Weight / m")) == "3.925 kg/m"; }, 2000))
         << shownRow(QStringLiteral("Weight / m")).toStdString();
+}
+
+namespace {
+
+// Where an item is in the window.
+QRectF sceneRect(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+// Typing after a result moves nothing: the card stays where it was, marked out of date (also for a
+// screen reader), and Save, Share and Add to list wait for CALCULATE.
+TEST_F(CalculatorUiTest, TypingAfterAResultKeepsThePageStillAndTheCardMarkedOutOfDate)
+{
+    window->resize(480, 640);
+    openCalculator(QStringLiteral("flatBar"));
+    typeInto("dimRow_W", "50");
+    typeInto("dimRow_T", "5");
+    typeInto("lengthRow", "6");
+    key(Qt::Key_Return);
+    QQuickItem* card = find("resultsCard");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(card); }, 2000));
+    EXPECT_FALSE(isShown(find("staleMark")));
+
+    // Scrolled to the end, as after reading the result; then a click into Pieces and one digit.
+    QQuickItem* scroller = find("calculatorScroller");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->y() > 0 && card->height() > 100 && find("actionRow")->y() > card->y() + card->height(); }, 2000))
+        << "laid out";
+    const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+    ASSERT_GT(end, 0) << "the page scrolls at this size";
+    scroller->setProperty("contentY", end);
+    QQuickItem* pieces = field("piecesRow");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sceneRect(pieces).bottom() < sceneRect(scroller).bottom(); }, 2000));
+    click(pieces);
+    ASSERT_TRUE(pieces->hasActiveFocus());
+    QTest::qWait(50);  // the focus keeper's settle pass
+    const QRectF piecesBefore = sceneRect(pieces);
+    const QRectF actionsBefore = sceneRect(find("calculateButton"));
+    key(Qt::Key_End);
+    typeText(QStringLiteral("2"));
+    EXPECT_EQ(state()->piecesInput()->text(), "12");
+    QTest::qWait(50);
+    EXPECT_EQ(sceneRect(pieces), piecesBefore) << "the field stays under the pointer";
+    EXPECT_EQ(sceneRect(find("calculateButton")), actionsBefore);
+    EXPECT_TRUE(isShown(card));
+    QQuickItem* mark = find("staleMark");
+    ASSERT_TRUE(isShown(mark));
+    EXPECT_EQ(mark->property("text").toString(), QString::fromUtf8("Inputs changed — CALCULATE to update"));
+    QAccessibleInterface* markRead = QAccessible::queryAccessibleInterface(mark);
+    ASSERT_NE(markRead, nullptr);
+    EXPECT_EQ(markRead->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(markRead->text(QAccessible::Name), mark->property("text").toString());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(card)->text(QAccessible::Name).startsWith("Out of date"));
+
+    // Nothing acts on the old figures. (Left to right: a button's tooltip stands to its left here.)
+    const std::vector<std::pair<const char*, std::function<bool()>>> actions{
+        {"shareButton", [&] { QQuickItem* copy = find("copyShareItem"); return !copy || !isShown(copy); }},
+        {"addToListButton", [] { return JobListStore::instance().lineCount() == 0; }},
+        {"saveButton", [] { return HistoryStore::instance().entries().empty(); }},
+    };
+    for (const auto& [button, nothingDone] : actions) {
+        SnackHost::instance().dismiss();
+        // The pointer goes there first, as a hand does: the last button's tooltip goes with it.
+        QTest::mouseMove(window, sceneRect(find(button)).center().toPoint());
+        click(find(button));
+        EXPECT_EQ(SnackHost::instance().text(), "Press CALCULATE first.") << button;
+        EXPECT_TRUE(nothingDone()) << button;
+    }
+
+    click(find("calculateButton"));
+    EXPECT_FALSE(isShown(find("staleMark")));
+    EXPECT_EQ(state()->result()->pieces, 12);
+    click(find("saveButton"));
+    EXPECT_EQ(HistoryStore::instance().entries().size(), 1u);
+}
+
+// A message never covers CALCULATE at the foot of the calculator, nor the job list's totals.
+TEST_F(CalculatorUiTest, TheSnackGoesAboveCalculateAndTheTotals)
+{
+    window->resize(480, 640);
+    openCalculator(QStringLiteral("flatBar"));
+    typeInto("dimRow_W", "50");
+    typeInto("dimRow_T", "5");
+    typeInto("lengthRow", "6");
+    key(Qt::Key_Return);
+    key(Qt::Key_L, Qt::ControlModifier);  // a line for the list below
+    QQuickItem* scroller = find("calculatorScroller");
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    QQuickItem* calculate = find("calculateButton");
+    ASSERT_GT(sceneRect(calculate).bottom(), window->height() - 80) << "CALCULATE is at the foot of the window";
+
+    SnackHost::instance().show(QStringLiteral("Saved to history"));
+    QQuickItem* bar = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(bar = find("snackBar")); }, 2000));
+    EXPECT_FALSE(sceneRect(bar).intersects(sceneRect(calculate)));
+    EXPECT_LE(sceneRect(bar).bottom(), sceneRect(calculate).top());
+
+    // Scrolled up, CALCULATE is out of the way and the message goes back to the foot.
+    scroller->setProperty("contentY", 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sceneRect(bar).bottom() >= window->height() - 16 - 0.5; }, 2000));
+
+    JobListStore::instance().requestOpen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(find("jobListScreen")) && !find("screenStack")->property("busy").toBool(); }, 5000));
+    SnackHost::instance().show(QStringLiteral("Exported to job.csv"));
+    QQuickItem* totals = find("totalsCard");
+    ASSERT_TRUE(isShown(totals));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sceneRect(bar).intersects(sceneRect(totals)); }, 2000))
+        << "the totals' values stay readable";
+}
+
+// After the focus moves up to the first dimension below a chosen size, the size's radii line above
+// it is in view too, whole and below the title bar (at the smallest window, a channel's three radii).
+TEST_F(CalculatorUiTest, AFocusedDimensionBringsTheSizesRadiiIntoViewWithIt)
+{
+    window->resize(340, 420);
+    openCalculator(QStringLiteral("channel"));
+    state()->chooseSection(QStringLiteral("UPN 200"));
+    QQuickItem* extras = find("sectionExtras");
+    ASSERT_TRUE(isShown(extras));
+    QQuickItem* scroller = find("calculatorScroller");
+    field("priceRow")->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->property("contentY").toReal() > 0; }, 2000));
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    QQuickItem* height = field("dimRow_H");
+    // Back up to Height from the keyboard, from the flange below it (its unit, then Height's).
+    field("dimRow_B")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Backtab);
+    key(Qt::Key_Backtab);
+    ASSERT_TRUE(height->hasActiveFocus());
+    const auto inView = [&](QQuickItem* item) {
+        const QRectF view = sceneRect(scroller);
+        const QRectF r = sceneRect(item);
+        return r.top() >= view.top() && r.bottom() <= view.bottom();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inView(height) && inView(extras); }, 2000))
+        << "radii line at " << sceneRect(extras).top() << ", view from " << sceneRect(scroller).top();
+}
+
+// A line opened from the job list has its own action, "Update line 1"; leaving with figures the line
+// does not hold asks first (Cancel stays, Discard leaves the line as it was, Update calculates and
+// puts them on it); leaving with nothing changed asks nothing.
+TEST_F(CalculatorUiTest, LeavingAnEditedJobLineAsksWhetherToUpdateIt)
+{
+    HistoryEntry line;
+    line.shapeId = "flatBar";
+    line.shapeName = "Flat Bar";
+    line.materialName = "Steel";
+    line.density = 7.85;
+    line.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    line.mode = "byLength";
+    line.length = DimValue{6, "m"};
+    line.pieces = 10;
+    line.result = CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 5}}, CalcMode::byLength, 6000, std::nullopt, 10, 7.85, 0);
+    ASSERT_TRUE(JobListStore::instance().addLine(line));
+    const auto pieces = [] { return JobListStore::instance().list().lines.front().pieces; };
+    const auto openLine = [&] {
+        JobListStore::instance().requestOpen();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(find("jobListScreen")) && !find("screenStack")->property("busy").toBool(); }, 5000));
+        click(test::findItem(find("jobLine_0"), QStringLiteral("openLineButton")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state() && isShown(find("calculatorScreen")) && !find("screenStack")->property("busy").toBool(); }, 5000));
+    };
+    const auto backOnList = [&] {
+        return QTest::qWaitFor([&] { return !find("calculatorScreen") && isShown(find("jobListScreen")) && !find("screenStack")->property("busy").toBool(); }, 5000);
+    };
+    QObject* dialog = nullptr;
+    const auto asked = [&] {
+        dialog = find("calculatorScreen") ? find("calculatorScreen")->findChild<QObject*>(QStringLiteral("leaveLineDialog")) : nullptr;
+        return dialog && QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000);
+    };
+    const auto closed = [&] { return QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 3000); };
+
+    openLine();
+    EXPECT_EQ(find("updateLineButton")->property("text").toString(), "Update line 1");
+    EXPECT_EQ(find("addToListButton")->property("tip").toString(), "Add to list as a new line");
+    EXPECT_EQ(fieldText("piecesRow"), "10");
+    field("piecesRow")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("12"));
+    click(find("calculateButton"));
+
+    // The title bar's back button: asked, and Cancel stays with the figures.
+    const auto backButton = [&]() -> QQuickItem* {
+        auto* header = find("calculatorScreen")->property("header").value<QQuickItem*>();
+        std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->property("tip").toString() == "Back")
+                return item;
+            for (QQuickItem* child : item->childItems()) {
+                if (QQuickItem* found = walk(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return header ? walk(header) : nullptr;
+    };
+    click(backButton());
+    ASSERT_TRUE(asked());
+    EXPECT_EQ(find("leaveLineQuestion")->property("text").toString(), "Update line 1 with the new figures?");
+    click(find("cancelLeaveButton"));
+    ASSERT_TRUE(closed());
+    EXPECT_TRUE(isShown(find("calculatorScreen")));
+    EXPECT_EQ(fieldText("piecesRow"), "12");
+
+    // Escape: asked again; Discard leaves the line as it was.
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(asked());
+    click(find("discardLeaveButton"));
+    ASSERT_TRUE(backOnList());
+    EXPECT_EQ(pieces(), 10);
+
+    // Update calculates what was typed (no CALCULATE pressed) and puts it on the line.
+    openLine();
+    field("piecesRow")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("12"));
+    key(Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(asked());
+    click(find("updateLeaveButton"));
+    ASSERT_TRUE(backOnList());
+    EXPECT_EQ(pieces(), 12);
+    EXPECT_EQ(JobListStore::instance().list().lines.front().result.pieces, 12);
+    EXPECT_EQ(JobListStore::instance().lineCount(), 1);
+
+    // Nothing changed, or the change already on the line: no question.
+    openLine();
+    click(backButton());
+    ASSERT_TRUE(backOnList());
+    openLine();
+    field("piecesRow")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("3"));
+    key(Qt::Key_Return);
+    click(find("updateLineButton"));
+    EXPECT_EQ(SnackHost::instance().text(), "Line 1 of Job updated");
+    EXPECT_EQ(pieces(), 3);
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(backOnList());
+
+    // An update replaces the line's figures: Undo puts the old ones back, and the screen that made
+    // it asks again before it is left.
+    openLine();
+    field("piecesRow")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("7"));
+    key(Qt::Key_Return);
+    key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(pieces(), 7);
+    ASSERT_EQ(SnackHost::instance().actionText(), "Undo");
+    click(find("snackAction"));
+    EXPECT_EQ(pieces(), 3);
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(asked());
+    click(find("discardLeaveButton"));
+    ASSERT_TRUE(backOnList());
+    EXPECT_EQ(pieces(), 3);
+}
+
+// A line typed in kilograms, opened while weights read in pounds, shows pounds as the list does;
+// the same figures in another unit are no change to the line.
+TEST_F(CalculatorUiTest, AJobLineInKilogramsOpensInPoundsLikeTheList)
+{
+    SettingsStore::instance().setWeightUnitName(QStringLiteral("lb"));
+    HistoryEntry line;
+    line.shapeId = "flatBar";
+    line.shapeName = "Flat Bar";
+    line.materialName = "Steel";
+    line.density = 7.85;
+    line.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    line.mode = "byWeight";
+    line.weightKg = 100;
+    line.pieces = 1;
+    line.kgPrice = 2;
+    line.result = CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 5}}, CalcMode::byWeight, std::nullopt, 100, 1, 7.85, 2);
+    ASSERT_TRUE(JobListStore::instance().addLine(line));
+    JobListStore::instance().requestOpen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(find("jobListScreen")) && !find("screenStack")->property("busy").toBool(); }, 5000));
+    click(test::findItem(find("jobLine_0"), QStringLiteral("openLineButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() && isShown(find("calculatorScreen")) && !find("screenStack")->property("busy").toBool(); }, 5000));
+    EXPECT_EQ(find("weightRow")->property("suffix").toString(), "lb");
+    EXPECT_EQ(fieldText("weightRow"), "220.4623");
+    EXPECT_EQ(find("priceRow")->property("label").toString(), "Lb Price");
+    EXPECT_EQ(fieldText("priceRow"), "0.9072");
+    EXPECT_EQ(state()->leaveQuestion(), "");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("calculatorScreen") && isShown(find("jobListScreen")); }, 5000));
+}
+
+// Typing over a size's dimension makes the size custom; the size's radii line above keeps its room
+// (empty, not read out) until CALCULATE, so the field does not move under the typing.
+TEST_F(CalculatorUiTest, TypingOverASizesDimensionMovesNothing)
+{
+    openCalculator(QStringLiteral("beam"));
+    state()->chooseSection(QStringLiteral("HEA 220"));
+    QQuickItem* extras = find("sectionExtras");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(extras) && extras->height() > 0; }, 2000));
+    const auto radiiRead = [&] {
+        QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(find("calculatorScreen"));
+        for (int i = 0; screen && i < screen->childCount(); ++i) {
+            if (screen->child(i)->text(QAccessible::Name).contains("radius"))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(radiiRead());
+    QQuickItem* height = field("dimRow_H");
+    click(height);
+    QTest::qWait(50);  // the focus keeper's settle pass
+    const QRectF before = sceneRect(height);
+    key(Qt::Key_End);
+    typeText(QStringLiteral("5"));
+    EXPECT_EQ(state()->sectionName(), "Custom");
+    QTest::qWait(50);
+    EXPECT_EQ(sceneRect(height), before);
+    EXPECT_EQ(extras->property("color").value<QColor>().alpha(), 0) << "the room is empty";
+    EXPECT_FALSE(radiiRead()) << "a size no longer chosen is not read out";
+    typeInto("lengthRow", "6");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(extras); }, 2000)) << "the room goes with CALCULATE";
 }

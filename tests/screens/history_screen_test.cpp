@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "platform/local_dates.h"
 #include "platform/preferences.h"
 #include "screens/history_screen.h"
 #include "services/history_store.h"
@@ -59,7 +60,8 @@ TEST_F(HistoryScreenTest, CardsShowTheRecordsNewestFirstWithTheCurrentDecimals)
     EXPECT_TRUE(state->data(state->index(1), HistoryScreenState::KnownShapeRole).toBool());
     EXPECT_EQ(text(1, HistoryScreenState::TitleRole), "Flat Bar \u2014 Steel");
     EXPECT_EQ(text(1, HistoryScreenState::DimsRole), "50 x 5 mm");
-    EXPECT_EQ(text(1, HistoryScreenState::DateRole), "05/03/2024  14:07");
+    // The desktop's short date, as the job list's PDF prints it, and the time to the minute.
+    EXPECT_EQ(text(1, HistoryScreenState::DateRole), localDateTimeText(QDate(2024, 3, 5), QTime(14, 7)));
     EXPECT_EQ(text(1, HistoryScreenState::ResultRole), "12.500\u00A0kg  \u2022  61.700\u00A0EUR  \u2022  2\u00A0pc");
 
     // The decimals and the currency setting: numbers are written again, the record keeps its currency.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -10,6 +13,7 @@
 #include <QTest>
 
 #include "app_startup.h"
+#include "platform/local_dates.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "services/history_store.h"
@@ -117,6 +121,37 @@ TEST_F(ScreensUiTest, ANarrowCardShowsTheWholeResult)
     EXPECT_FALSE(result->property("truncated").toBool());
     EXPECT_LE(result->property("lineCount").toInt(), 2);
     EXPECT_LE(result->property("contentWidth").toReal(), result->width() + 0.5);
+}
+
+// A card names a standard size with its length, and dates the calculation as the desktop writes a
+// short date, the same text the job list's PDF prints.
+TEST_F(ScreensUiTest, ACardShowsTheStandardSizeAndTheDesktopsShortDate)
+{
+    HistoryEntry sized = record(1, "beam");
+    sized.shapeName = "Beam (I/H)";
+    sized.section = "HEA 200";
+    sized.dims = {{"H", {190, "mm"}}, {"B", {200, "mm"}}, {"tw", {6.5, "mm"}}, {"tf", {10, "mm"}}};
+    start({sized, record(2)});
+    openFromHome("openHistory", "historyScreen");
+    const auto texts = [&](const char* cardName) {
+        QStringList out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->isVisible() && !item->property("text").toString().isEmpty())
+                out << item->property("text").toString();
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        if (QQuickItem* card = find(cardName))
+            walk(card);
+        return out;
+    };
+    const QStringList first = texts("historyCard_0");
+    EXPECT_TRUE(first.contains(QString::fromUtf8("HEA 200 · 6\u00A0m"))) << first.join(" | ").toStdString();
+    EXPECT_TRUE(texts("historyCard_1").contains(QStringLiteral("50 x 5 mm"))) << "no size: the dimensions";
+    const QString day = localDateText(QDate(2024, 3, 5));
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(), [&](const QString& t) { return t.startsWith(day + "  "); }))
+        << day.toStdString() << " in " << first.join(" | ").toStdString();
+    EXPECT_FALSE(first.join(" ").contains("14:07:09")) << "to the minute";
 }
 
 // Delete acts only on the card that shows the focus: opened with the mouse, no card looks chosen.

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "models/number_text.h"
+#include "platform/local_dates.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "screens/job_list_screen.h"
@@ -152,6 +153,7 @@ TEST_F(JobListScreenTest, ExportsWriteWholeFilesAndSayWhyWhenTheyCannot)
         }
     }
     EXPECT_TRUE(pages.front().contains("Hall 3"));
+    EXPECT_TRUE(pages.front().contains(localDateText(QDate::currentDate()))) << "the date as the history shows it";
     EXPECT_TRUE(pages.front().contains("Gate B"));
     EXPECT_TRUE(text.contains(QRegularExpression("\\b200\\s+Beam")));
     EXPECT_TRUE(pages.back().contains("Total weight"));

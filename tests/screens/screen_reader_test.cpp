@@ -213,7 +213,7 @@ TEST_F(ScreenReaderTest, DropDownsAreNamedByTheirCaptionReadTheirEntryAndOpenByA
         // popup shows), every one of them carries its name.
         const auto laidOut = [&] {
             QAccessibleInterface* l = openList(c.name);
-            if (!l || l->childCount() == 0)
+            if (!l || l->childCount() == 0 || (!c.entries.isEmpty() && l->childCount() < c.entries.size()))
                 return false;
             for (int i = 0; i < l->childCount(); ++i) {
                 if (l->child(i)->text(QAccessible::Name).isEmpty())
@@ -360,6 +360,39 @@ TEST_F(ScreenReaderTest, EveryCalculationIsAnnouncedOnceAlsoWhenItRepeats)
         EXPECT_EQ(shown.front().name, step.heard);
     }
     EXPECT_TRUE(find("calculateButton")->hasActiveFocus());
+}
+
+// The first edit after a result is heard as the card going out of date, once; the next calculation
+// is heard as before.
+TEST_F(ScreenReaderTest, AResultGoingOutOfDateIsSaidOnce)
+{
+    start();
+    openCalculator("flatBar");
+    auto typeInto = [&](const char* row, const char* text) {
+        find(row)->property("field").value<QQuickItem*>()->forceActiveFocus(Qt::TabFocusReason);
+        type(text);
+    };
+    typeInto("dimRow_W", "50");
+    typeInto("dimRow_T", "5");
+    typeInto("lengthRow", "6");
+    key(Qt::Key_Return);
+    struct Step {
+        std::function<void()> act;
+        std::vector<QString> heard;
+    };
+    const std::vector<Step> steps{
+        {[&] { typeInto("piecesRow", "2"); }, {QString::fromUtf8("Inputs changed — CALCULATE to update")}},
+        {[&] { type("3"); }, {}},  // already said
+        {[&] { key(Qt::Key_Return); }, {QStringLiteral("Weight / pc 11.775 kg, Total weight ")}},
+    };
+    for (const Step& step : steps) {
+        events.clear();
+        step.act();
+        const std::vector<Event> shown = alertsShown();
+        ASSERT_EQ(shown.size(), step.heard.size());
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].name.startsWith(step.heard[i])) << shown[i].name.toStdString();
+    }
 }
 
 TEST_F(ScreenReaderTest, TheHomeCursorIsTheFocusedSelectedItem)

@@ -52,7 +52,8 @@ namespace {
 using velmora::test::findItem;
 
 // Fills the calculator as a user would and runs the scenario: "result", "weight", "error",
-// "longname", "dialog", "savefail" (a result saved to a history that cannot be written) or "empty".
+// "longname", "dialog", "savefail" (a result saved to a history that cannot be written), "stale" (a
+// result, then one more digit in Pieces) or "empty".
 void runCalculatorScenario(QQuickWindow* window, const QString& scenario)
 {
     QQuickItem* screen = findItem(window->contentItem(), QStringLiteral("calculatorScreen"));
@@ -64,7 +65,7 @@ void runCalculatorScenario(QQuickWindow* window, const QString& scenario)
             d->input()->userEdit(QString::fromLatin1(text), 0);
     };
     if (scenario == QLatin1String("result") || scenario == QLatin1String("weight")
-        || scenario == QLatin1String("savefail")) {
+        || scenario == QLatin1String("savefail") || scenario == QLatin1String("stale")) {
         type("H", "200");
         type("B", "100");
         type("tw", "5,6");
@@ -84,6 +85,8 @@ void runCalculatorScenario(QQuickWindow* window, const QString& scenario)
             calc->pickDimUnit(QStringLiteral("W"), QStringLiteral("mm"));
         }
         calc->calculate();
+        if (scenario == QLatin1String("stale"))
+            calc->piecesInput()->userEdit(QStringLiteral("40"), 2);
         if (scenario == QLatin1String("savefail")) {
             // A folder where the history file belongs: the save fails and says so.
             const QString file = velmora::HistoryStore::instance().filePath();
@@ -203,6 +206,25 @@ int main(int argc, char* argv[])
                 }
                 if (what.section(QLatin1Char(':'), 2, 2) != QLatin1String("home"))  // "joblist:3:home": the badge
                     jobs.requestOpen();
+                // "joblist:3:edit": the first line opened in the calculator, its pieces changed and
+                // calculated; "joblist:3:leave" then goes back, to look at the question.
+                const QString then = what.section(QLatin1Char(':'), 2, 2);
+                if (then == QLatin1String("edit") || then == QLatin1String("leave")) {
+                    QTimer::singleShot(400, [window, then] {
+                        if (QQuickItem* open = findItem(window->contentItem(), QStringLiteral("openLineButton")))
+                            QMetaObject::invokeMethod(open, "clicked");
+                        QTimer::singleShot(400, [window, then] {
+                            QQuickItem* screen = findItem(window->contentItem(), QStringLiteral("calculatorScreen"));
+                            auto* calc = screen ? screen->findChild<velmora::CalculatorScreenState*>() : nullptr;
+                            if (!calc)
+                                return;
+                            calc->piecesInput()->userEdit(QStringLiteral("12"), 2);
+                            calc->calculate();
+                            if (then == QLatin1String("leave"))
+                                QMetaObject::invokeMethod(screen, "goBack");
+                        });
+                    });
+                }
             } else if (what == QLatin1String("nohome")) {
                 // the home screen, with what start-up said
             } else if (what == QLatin1String("history") || what == QLatin1String("settings")) {
@@ -219,6 +241,11 @@ int main(int argc, char* argv[])
                     e.shapeName = name;
                     e.materialName = material;
                     e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+                    if (std::string(shape) == "beam") {
+                        e.section = "HEA 200";
+                        e.dims = {{"H", {190, "mm"}}, {"B", {200, "mm"}}, {"tw", {6.5, "mm"}}, {"tf", {10, "mm"}}};
+                        e.length = velmora::DimValue{6, "m"};
+                    }
                     e.pieces = 2;
                     e.result.totalKg = kg;
                     e.result.totalPrice = price;
@@ -322,7 +349,8 @@ int main(int argc, char* argv[])
     }
     if (args.size() > 7) {
         // Then, once the screen is up, a list of steps separated by ",": "focus:<objectName>" (as by
-        // Tab, also inside dialogs), "hover:<objectName>", "key:<Tab|Down|Up|Return|Space|Escape|End|Home|PageDown|letters>".
+        // Tab, also inside dialogs), "hover:<objectName>", "click:<objectName>", "scroll:<end|top>",
+        // "key:<Tab|Down|Up|Return|Space|Escape|End|Home|PageDown|letters>".
         QTimer::singleShot(1300, [&] {
             QQuickItem* root = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
             window->requestActivate();
@@ -331,6 +359,14 @@ int main(int argc, char* argv[])
                     velmora::VelmoraAppState::instance().setKeyboardNavigation(true);
                     if (QQuickItem* item = findItem(root, step.mid(6)))
                         item->forceActiveFocus(Qt::TabFocusReason);
+                } else if (step.startsWith(QLatin1String("click:"))) {
+                    if (QQuickItem* item = findItem(root, step.mid(6)))
+                        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+                } else if (step.startsWith(QLatin1String("scroll:"))) {
+                    // The calculator scrolled to its end ("scroll:end") or its top.
+                    if (QQuickItem* view = findItem(root, QStringLiteral("calculatorScroller")))
+                        view->setProperty("contentY", step.mid(7) == QLatin1String("end")
+                                                          ? qMax(0.0, view->property("contentHeight").toReal() - view->height()) : 0.0);
                 } else if (step.startsWith(QLatin1String("hover:"))) {
                     if (QQuickItem* item = findItem(root, step.mid(6)))
                         QTest::mouseMove(window, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
