@@ -314,25 +314,33 @@ void CalculatorScreenState::followWeightUnit()
         return;
     const WeightUnit from = m_weightUnit;
     // Same amount, new unit: 100 kg becomes 220.4623 lb, and going back gives the 100 typed.
-    const auto convert = [from, to](EditableText& input, std::optional<Typed>& typed, bool price) {
+    const auto convert = [from, to](EditableText& input, std::optional<Typed>& typed, std::optional<Exact>& exact,
+                                    bool price) {
         const QString now = input.text();
+        const bool wasExact = exact && exact->shown == now;
         if (typed && typed->shown == now && typed->unit == to) {
             input.setTextSilently(typed->text);
             typed.reset();
+            if (exact)
+                exact->shown = input.text();
             return true;
         }
         typed.reset();
         const auto value = calculator::parse(utf8(now));
-        if (!value)
+        if (!value) {
+            exact.reset();
             return false;  // empty or not a number: nothing to convert
-        const double converted = price ? priceIn(priceToKgPrice(*value, from), to) : weightIn(weightToKg(*value, from), to);
+        }
+        const double kg = wasExact ? exact->kg : price ? priceToKgPrice(*value, from) : weightToKg(*value, from);
+        const double converted = price ? priceIn(kg, to) : weightIn(kg, to);
         const QString shown = qs(calculator::clean(converted));
         typed = Typed{now, from, shown};
+        exact = Exact{shown, kg};
         input.setTextSilently(shown);
         return true;
     };
-    const bool weightChanged = convert(m_weightInput, m_weightTyped, false);
-    const bool priceChanged = convert(m_kgPriceInput, m_priceTyped, true);
+    const bool weightChanged = convert(m_weightInput, m_weightTyped, m_weightExact, false);
+    const bool priceChanged = convert(m_kgPriceInput, m_priceTyped, m_priceExact, true);
     m_weightUnit = to;
     if (lineUnchanged)
         m_lineInputs = inputsFingerprint();
@@ -345,6 +353,20 @@ void CalculatorScreenState::followWeightUnit()
         emit announcementChanged();
         emit resultRowsChanged();
     }
+}
+
+double CalculatorScreenState::kgOfWeightRow(double typed) const
+{
+    if (m_weightExact && m_weightExact->shown == m_weightInput.text())
+        return m_weightExact->kg;
+    return weightToKg(typed, m_weightUnit);
+}
+
+double CalculatorScreenState::kgPriceOfPriceRow() const
+{
+    if (m_priceExact && m_priceExact->shown == m_kgPriceInput.text())
+        return m_priceExact->kg;
+    return priceToKgPrice(calculator::parse(utf8(m_kgPriceInput.text())).value_or(0.0), m_weightUnit);
 }
 
 QVariantList CalculatorScreenState::resultRowsList() const
@@ -618,6 +640,8 @@ void CalculatorScreenState::initInputs()
     m_settingUnit = m_weightUnit;
     m_weightTyped.reset();
     m_priceTyped.reset();
+    m_weightExact.reset();
+    m_priceExact.reset();
     m_materialName = qs(m_materials.all().front().name);
     m_mode = CalcMode::byLength;
     m_result.reset();
@@ -668,11 +692,15 @@ void CalculatorScreenState::applyPrefill()
     // A history entry in the unit it was typed in; a job line in the one the list shows it in.
     // The files keep kilograms and prices per kilogram.
     m_weightUnit = m_jobLineId != 0 ? m_settings.weightUnit() : weightUnitFromName(e.weightUnit);
-    if (e.weightKg)
+    if (e.weightKg) {
         m_weightInput.setTextSilently(qs(calculator::clean(weightIn(*e.weightKg, m_weightUnit))));
+        m_weightExact = Exact{m_weightInput.text(), *e.weightKg};
+    }
     m_piecesInput.setTextSilently(QString::number(e.pieces));
-    if (e.kgPrice > 0)
+    if (e.kgPrice > 0) {
         m_kgPriceInput.setTextSilently(qs(calculator::clean(priceIn(e.kgPrice, m_weightUnit))));
+        m_priceExact = Exact{m_kgPriceInput.text(), e.kgPrice};
+    }
     if (m_materials.byName(qs(e.materialName)))
         m_materialName = qs(e.materialName);
     else if (!e.materialName.empty() && std::isfinite(e.density) && e.density > 0)
@@ -812,7 +840,7 @@ void CalculatorScreenState::calculate()
             dimsMm[utf8(d->key())] = *value * mmFactor(d->unit());
         }
         const std::int64_t pieces = calculator::parsePieces(utf8(m_piecesInput.text()));
-        const double kgPrice = priceToKgPrice(calculator::parse(utf8(m_kgPriceInput.text())).value_or(0.0), m_weightUnit);
+        const double kgPrice = kgPriceOfPriceRow();
 
         std::optional<double> lengthMm;
         std::optional<double> weightKg;
@@ -822,7 +850,7 @@ void CalculatorScreenState::calculate()
                 const auto weight = calculator::parse(utf8(m_weightInput.text()));
                 if (!weight)
                     throw CalcException("Enter the total Weight in " + std::string(weightUnitName(m_weightUnit)));
-                weightKg = weightToKg(*weight, m_weightUnit);
+                weightKg = kgOfWeightRow(*weight);
             } else {
                 const auto length = calculator::parse(utf8(m_lengthInput.text()));
                 if (!length)
@@ -870,10 +898,10 @@ std::optional<HistoryEntry> CalculatorScreenState::buildEntry() const
         e.length = DimValue{calculator::parse(utf8(m_lengthInput.text())).value_or(0.0), std::string(unitName(m_lengthUnit))};
     if (weight) {
         const auto typed = calculator::parse(utf8(m_weightInput.text()));
-        e.weightKg = typed ? std::optional(weightToKg(*typed, m_weightUnit)) : std::nullopt;
+        e.weightKg = typed ? std::optional(kgOfWeightRow(*typed)) : std::nullopt;
     }
     e.pieces = m_result->pieces;
-    e.kgPrice = priceToKgPrice(calculator::parse(utf8(m_kgPriceInput.text())).value_or(0.0), m_weightUnit);
+    e.kgPrice = kgPriceOfPriceRow();
     if (m_weightUnit != WeightUnit::kg)
         e.weightUnit = weightUnitName(m_weightUnit);
     e.currency = utf8(m_settings.currency());

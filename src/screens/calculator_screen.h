@@ -311,6 +311,16 @@ private:
     };
     std::optional<Typed> m_weightTyped;
     std::optional<Typed> m_priceTyped;
+    // A figure given in kilograms (a saved line, or a row the unit setting converted) shows rounded
+    // in another unit; while the row still shows that text, the exact kilograms are what count.
+    struct Exact {
+        QString shown;
+        double kg;  // kilograms, or the price per kilogram
+    };
+    std::optional<Exact> m_weightExact;
+    std::optional<Exact> m_priceExact;
+    double kgOfWeightRow(double typed) const;
+    double kgPriceOfPriceRow() const;
     const SectionSize* m_section = nullptr;  // in the built-in catalogue, which lives as long as the program
     QString m_sectionFilter;
     // The listed sizes for the filter, made when first asked for: a calculator opens without them.

@@ -860,8 +860,12 @@ TEST_F(CalculatorStateTest, TheWeightUnitSettingConvertsAnOpenCalculator)
     EXPECT_EQ(s->weightInput()->text(), "220.4623");
     EXPECT_EQ(s->kgPriceInput()->text(), "2.268");
     ASSERT_TRUE(s->result()) << "the result stays";
-    EXPECT_NEAR(s->result()->totalKg, before.totalKg, 1e-4);
+    EXPECT_EQ(*s->result(), before) << "from the exact kilograms, not the rounded pounds shown";
     EXPECT_EQ(rowValue(*s, "Total weight"), "220.462 lb");
+    const std::optional<HistoryEntry> inPounds = s->buildEntry();
+    ASSERT_TRUE(inPounds);
+    EXPECT_EQ(inPounds->weightKg, 100.0);
+    EXPECT_EQ(inPounds->kgPrice, 5.0);
 
     settings.setWeightUnitName(QStringLiteral("kg"));
     EXPECT_EQ(s->weightInput()->text(), "100");

@@ -1052,6 +1052,13 @@ TEST_F(CalculatorUiTest, AJobLineInKilogramsOpensInPoundsLikeTheList)
     EXPECT_EQ(find("priceRow")->property("label").toString(), "Lb Price");
     EXPECT_EQ(fieldText("priceRow"), "0.9072");
     EXPECT_EQ(state()->leaveQuestion(), "");
+    // What counts is still the line's own 100 kg at 2 a kilogram, not the rounded pounds shown.
+    state()->calculate();
+    const std::optional<HistoryEntry> shown = state()->buildEntry();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->weightKg, 100.0);
+    EXPECT_EQ(shown->kgPrice, 2.0);
+    EXPECT_EQ(shown->result, line.result);
     key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !find("calculatorScreen") && isShown(find("jobListScreen")); }, 5000));
 }
