@@ -197,7 +197,10 @@ Item {
         readonly property bool accessibleList: true
         readonly property string title: picker.caption
         readonly property ListView listView: list
-        onAboutToShow: popup.measure()
+        onAboutToShow: {
+            popup.measure()
+            list.syncCurrent()
+        }
         onOpened: list.positionViewAtIndex(Math.max(0, list.currentIndex), ListView.Contain)
 
         contentItem: Item {
@@ -222,8 +225,19 @@ Item {
                 visible: count > 0
                 model: picker.choices
                 reuseItems: true
-                // The owner's highlight; keys and clicks ask it to move.
-                currentIndex: picker.highlight
+                // The owner's highlight; keys and clicks ask it to move. Set again whenever the view
+                // may have moved its own cursor: a new model puts it on the first row.
+                function syncCurrent() {
+                    if (list.currentIndex !== picker.highlight)
+                        list.currentIndex = picker.highlight
+                }
+                Connections {
+                    target: picker
+                    function onHighlightChanged() { list.syncCurrent() }
+                }
+                onModelChanged: list.syncCurrent()
+                onCountChanged: list.syncCurrent()
+                Component.onCompleted: list.syncCurrent()
                 keyNavigationEnabled: false
                 highlightMoveDuration: 0
                 boundsBehavior: Flickable.StopAtBounds

@@ -500,6 +500,18 @@ TEST_F(CalculatorUiTest, AStandardSizeIsFoundByTypingAndPickedFromTheKeyboard)
     EXPECT_EQ(fieldText("dimRow_tf"), "11");
     EXPECT_TRUE(isShown(find("sectionExtras")));
 
+    // Opened again, the list shows the whole table on the chosen size.
+    key(Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("opened").toBool(); }, 2000));
+    QQuickItem* view = list->property("listView").value<QQuickItem*>();
+    ASSERT_NE(view, nullptr);
+    QQuickItem* under = view->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->property("text").toString(), "HEA 220");
+    EXPECT_TRUE(under->hasActiveFocus());
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("visible").toBool(); }, 2000));
+
     // Escape in the field gives up what was typed and keeps the chosen size.
     picker->forceActiveFocus(Qt::TabFocusReason);
     typeText(QStringLiteral("ipe"));
