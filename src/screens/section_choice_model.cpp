@@ -28,24 +28,36 @@ QHash<int, QByteArray> SectionChoiceModel::roleNames() const
     return {{NameRole, "name"}, {GroupRole, "group"}, {HeaderRole, "header"}};
 }
 
+namespace {
+
+// A row is the same row only with the same name under the same heading: one whose heading changed
+// goes and comes back, so the view never has to change a made entry in place (Qt 6.4's delegate
+// model can crash on dataChanged for an entry it is releasing).
+QString identity(const SectionChoiceModel::Choice& c)
+{
+    return c.name + QChar(0x1F) + c.header + QChar(0x1F) + c.group;
+}
+
+} // namespace
+
 void SectionChoiceModel::setChoices(std::vector<Choice> next)
 {
     QSet<QString> before;
     for (const Choice& c : m_choices)
-        before.insert(c.name);
+        before.insert(identity(c));
     QSet<QString> after;
     for (const Choice& c : next)
-        after.insert(c.name);
+        after.insert(identity(c));
     // The rows both lists hold must keep their order; else a reset is the honest change.
     std::vector<QString> keptBefore;
     for (const Choice& c : m_choices) {
-        if (after.contains(c.name))
-            keptBefore.push_back(c.name);
+        if (after.contains(identity(c)))
+            keptBefore.push_back(identity(c));
     }
     std::vector<QString> keptAfter;
     for (const Choice& c : next) {
-        if (before.contains(c.name))
-            keptAfter.push_back(c.name);
+        if (before.contains(identity(c)))
+            keptAfter.push_back(identity(c));
     }
     if (keptBefore != keptAfter) {
         beginResetModel();
@@ -55,12 +67,12 @@ void SectionChoiceModel::setChoices(std::vector<Choice> next)
     }
     // Rows that go, in runs from the end.
     for (int i = int(m_choices.size()) - 1; i >= 0;) {
-        if (after.contains(m_choices[std::size_t(i)].name)) {
+        if (after.contains(identity(m_choices[std::size_t(i)]))) {
             --i;
             continue;
         }
         int first = i;
-        while (first > 0 && !after.contains(m_choices[std::size_t(first - 1)].name))
+        while (first > 0 && !after.contains(identity(m_choices[std::size_t(first - 1)])))
             --first;
         beginRemoveRows({}, first, i);
         m_choices.erase(m_choices.begin() + first, m_choices.begin() + i + 1);
@@ -69,24 +81,17 @@ void SectionChoiceModel::setChoices(std::vector<Choice> next)
     }
     // Rows that come, in runs, where they belong.
     for (int i = 0; i < int(next.size());) {
-        if (before.contains(next[std::size_t(i)].name)) {
+        if (before.contains(identity(next[std::size_t(i)]))) {
             ++i;
             continue;
         }
         int last = i;
-        while (last + 1 < int(next.size()) && !before.contains(next[std::size_t(last + 1)].name))
+        while (last + 1 < int(next.size()) && !before.contains(identity(next[std::size_t(last + 1)])))
             ++last;
         beginInsertRows({}, i, last);
         m_choices.insert(m_choices.begin() + i, next.begin() + i, next.begin() + last + 1);
         endInsertRows();
         i = last + 1;
-    }
-    // Kept rows whose header or group changed with their neighbours.
-    for (int i = 0; i < int(next.size()); ++i) {
-        if (!(m_choices[std::size_t(i)] == next[std::size_t(i)])) {
-            m_choices[std::size_t(i)] = next[std::size_t(i)];
-            emit dataChanged(index(i), index(i), {GroupRole, HeaderRole});
-        }
     }
 }
 

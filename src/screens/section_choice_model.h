@@ -31,7 +31,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const std::vector<Choice>& choices() const { return m_choices; }
-    // Becomes `choices` by removing and inserting rows (a reset only when kept rows change order).
+    // Becomes `choices` by removing and inserting rows (a reset only when kept rows change order);
+    // never by changing a row in place.
     void setChoices(std::vector<Choice> choices);
 
 private:

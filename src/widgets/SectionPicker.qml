@@ -254,7 +254,8 @@ Item {
                     required property int index
                     required property string name
                     required property string header
-                    readonly property real headerHeight: header.visible ? header.implicitHeight : 0
+                    // A fixed height: one line of the group's name, so no size depends on its own text.
+                    readonly property real headerHeight: option.header.length > 0 ? 28 : 0
                     width: ListView.view ? ListView.view.width : 0
                     height: 44 + headerHeight
                     topInset: headerHeight
@@ -276,6 +277,7 @@ Item {
                         id: header
                         visible: option.header.length > 0
                         width: option.width
+                        height: option.headerHeight
                         leftPadding: 12
                         topPadding: 8
                         bottomPadding: 4

@@ -89,6 +89,15 @@ std::optional<std::vector<std::vector<std::string>>> readCsvStrictly(const std::
     return records;
 }
 
+// The cell of a record under a header's column; "(none)" where there is no such column.
+std::string cellOf(const std::vector<std::vector<std::string>>& records, std::size_t row, const std::string& column)
+{
+    const std::vector<std::string>& header = records.front();
+    const auto it = std::find(header.begin(), header.end(), column);
+    EXPECT_NE(it, header.end()) << column;
+    return it == header.end() ? std::string("(none)") : records[row].at(static_cast<std::size_t>(it - header.begin()));
+}
+
 double numberIn(const std::string& cell)
 {
     double value = 0;
@@ -252,12 +261,7 @@ TEST(JobList, TheCsvWritesNumbersAsASpreadsheetShouldShowThem)
 
     const auto records = readCsvStrictly(jobListCsv(list).substr(3));
     ASSERT_TRUE(records);
-    const std::vector<std::string>& header = records->front();
-    const auto cell = [&](std::size_t row, const std::string& name) {
-        const auto it = std::find(header.begin(), header.end(), name);
-        EXPECT_NE(it, header.end()) << name;
-        return it == header.end() ? std::string("(none)") : (*records)[row].at(static_cast<std::size_t>(it - header.begin()));
-    };
+    const auto cell = [&](std::size_t row, const std::string& name) { return cellOf(*records, row, name); };
     struct Case {
         std::size_t row;
         const char* column;
@@ -295,12 +299,7 @@ TEST(JobList, TheCsvInPoundsWithWeightPerLength)
 
     const auto records = readCsvStrictly(jobListCsv(list, WeightUnit::lb, true).substr(3));
     ASSERT_TRUE(records);
-    const std::vector<std::string>& header = records->front();
-    const auto cell = [&](std::size_t row, const std::string& name) {
-        const auto it = std::find(header.begin(), header.end(), name);
-        EXPECT_NE(it, header.end()) << name;
-        return it == header.end() ? std::string("(none)") : (*records)[row].at(static_cast<std::size_t>(it - header.begin()));
-    };
+    const auto cell = [&](std::size_t row, const std::string& name) { return cellOf(*records, row, name); };
     EXPECT_EQ(numberIn(cell(1, "Weight asked (lb)")), 2000);
     EXPECT_EQ(numberIn(cell(1, "Price per lb")), 2);
     EXPECT_EQ(numberIn(cell(1, "Weight per piece (lb)")), 1000);

@@ -97,6 +97,28 @@ protected:
     QString fieldText(const char* rowName) const { return field(rowName)->property("text").toString(); }
 };
 
+// A job line of a 50 × 5 mm steel flat bar: 6 m by length, or 100 kg by weight.
+HistoryEntry flatBarLine(CalcMode mode, std::int64_t pieces, double kgPrice)
+{
+    HistoryEntry line;
+    line.shapeId = "flatBar";
+    line.shapeName = "Flat Bar";
+    line.materialName = "Steel";
+    line.density = 7.85;
+    line.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    line.mode = std::string(calcModeName(mode));
+    if (mode == CalcMode::byLength)
+        line.length = DimValue{6, "m"};
+    else
+        line.weightKg = 100;
+    line.pieces = pieces;
+    line.kgPrice = kgPrice;
+    line.result = CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 5}}, mode,
+                                        mode == CalcMode::byLength ? std::optional(6000.0) : std::nullopt,
+                                        mode == CalcMode::byWeight ? std::optional(100.0) : std::nullopt, pieces, 7.85, kgPrice);
+    return line;
+}
+
 } // namespace
 
 TEST_F(CalculatorUiTest, TypingIsFilteredEnterCalculatesAndCtrlSSaves)
@@ -925,16 +947,7 @@ TEST_F(CalculatorUiTest, AFocusedDimensionBringsTheSizesRadiiIntoViewWithIt)
 // puts them on it); leaving with nothing changed asks nothing.
 TEST_F(CalculatorUiTest, LeavingAnEditedJobLineAsksWhetherToUpdateIt)
 {
-    HistoryEntry line;
-    line.shapeId = "flatBar";
-    line.shapeName = "Flat Bar";
-    line.materialName = "Steel";
-    line.density = 7.85;
-    line.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
-    line.mode = "byLength";
-    line.length = DimValue{6, "m"};
-    line.pieces = 10;
-    line.result = CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 5}}, CalcMode::byLength, 6000, std::nullopt, 10, 7.85, 0);
+    const HistoryEntry line = flatBarLine(CalcMode::byLength, 10, 0);
     ASSERT_TRUE(JobListStore::instance().addLine(line));
     const auto pieces = [] { return JobListStore::instance().list().lines.front().pieces; };
     const auto openLine = [&] {
@@ -1043,17 +1056,7 @@ TEST_F(CalculatorUiTest, LeavingAnEditedJobLineAsksWhetherToUpdateIt)
 TEST_F(CalculatorUiTest, AJobLineInKilogramsOpensInPoundsLikeTheList)
 {
     SettingsStore::instance().setWeightUnitName(QStringLiteral("lb"));
-    HistoryEntry line;
-    line.shapeId = "flatBar";
-    line.shapeName = "Flat Bar";
-    line.materialName = "Steel";
-    line.density = 7.85;
-    line.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
-    line.mode = "byWeight";
-    line.weightKg = 100;
-    line.pieces = 1;
-    line.kgPrice = 2;
-    line.result = CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 5}}, CalcMode::byWeight, std::nullopt, 100, 1, 7.85, 2);
+    const HistoryEntry line = flatBarLine(CalcMode::byWeight, 1, 2);
     ASSERT_TRUE(JobListStore::instance().addLine(line));
     JobListStore::instance().requestOpen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(find("jobListScreen")) && !find("screenStack")->property("busy").toBool(); }, 5000));

@@ -42,7 +42,8 @@ TEST(SectionChoiceModel, ChangesByRowsAndEndsAsAsked)
     };
     const Step steps[] = {
         {rows({"Custom", "HEA 100", "HEA 200", "HEA 220", "HEB 200"}), 0, 1, 0},
-        {rows({"HEA 200", "HEA 220", "HEB 200"}), 1, 0, 0},  // "Custom" and HEA 100 go in one run
+        // "Custom" and HEA 100 go in one run; HEA 200, now first of its group, comes back with its heading.
+        {rows({"HEA 200", "HEA 220", "HEB 200"}), 1, 1, 0},
         {rows({"HEA 200"}), 1, 0, 0},
         {rows({"HEA 200", "HEA 220", "HEB 200"}), 0, 1, 0},
         {rows({"HEB 200", "HEA 200"}), 0, 0, 1},  // a new order
@@ -53,6 +54,7 @@ TEST(SectionChoiceModel, ChangesByRowsAndEndsAsAsked)
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     for (const Step& step : steps) {
         removed.clear();
         inserted.clear();
@@ -66,5 +68,6 @@ TEST(SectionChoiceModel, ChangesByRowsAndEndsAsAsked)
         EXPECT_EQ(removed.count(), step.removed) << wanted.join('|').toStdString();
         EXPECT_EQ(inserted.count(), step.inserted) << wanted.join('|').toStdString();
         EXPECT_EQ(resets.count(), step.resets) << wanted.join('|').toStdString();
+        EXPECT_EQ(changed.count(), 0) << "no row changes in place";
     }
 }
