@@ -159,11 +159,17 @@ int main(int argc, char* argv[])
     // Pieces of line 3, as the field takes them.
     velmora::JobListScreenState* state = screenState();
     std::vector<double> edits;
+    std::vector<double> handling;  // the part before the frame: the count taken, written and shown
     for (int i = 0; i < 11; ++i) {
         const QString pieces = QString::number(100 + i);
         const qint64 before = state->data(state->index(2), velmora::JobListScreenState::PiecesRole).toLongLong();
         const QString totalPieces = QStringLiteral("Pieces: %1.").arg(piecesSum(state) - before + 100 + i);
-        edits.push_back(timeToFrame(window, [&] { state->setPieces(2, pieces); }, [&] {
+        edits.push_back(timeToFrame(window, [&] {
+            QElapsedTimer handled;
+            handled.start();
+            state->setPieces(2, pieces);
+            handling.push_back(static_cast<double>(handled.nsecsElapsed()) / 1e6);
+        }, [&] {
             return state->data(state->index(2), velmora::JobListScreenState::PiecesRole).toString() == pieces
                    && state->totalsText().contains(totalPieces);
         }));
@@ -190,7 +196,8 @@ int main(int argc, char* argv[])
     std::printf("frame-floor %.1f ms (%zu runs)\n", median(idle), idle.size());
     std::printf("open-500-first %.1f ms (1 run)\n", opens.front());
     std::printf("open-500 %.1f ms (%zu runs)\n", median({opens.begin() + 1, opens.end()}), opens.size() - 1);
-    std::printf("pieces-to-frame %.1f ms (%zu runs)\n", median(edits), edits.size());
+    std::printf("pieces-to-frame %.1f ms (%zu runs), of which taking the count %.1f ms\n", median(edits), edits.size(),
+                median(handling));
     if (!gaps.empty())
         std::printf("scroll-frame %.1f ms (%zu runs), worst %.1f ms\n", median(gaps), gaps.size(),
                     *std::max_element(gaps.begin(), gaps.end()));
