@@ -137,12 +137,14 @@ Page {
         Accessible.name: "Lines"
         Accessible.role: Accessible.List
 
+        // qmllint disable unqualified
         header: JobListHeader {
             width: lines.width
             // The header's own property would shadow the screen's id.
             jobList: lines.model as JobListScreenState
             onTabOut: lines.enterLine()
         }
+        // qmllint enable unqualified
         footer: Item { width: 1; height: 12 }
 
         // Keys that reach the list from the name or note are theirs, not a line's.
