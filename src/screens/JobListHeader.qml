@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Velmora
 
 // The job list's name and note, and what an empty list says, above its lines; scrolls with them.
-Item {
+FocusScope {
     id: head
     required property JobListScreenState jobList
     // Tab from the note: into the list.

@@ -226,6 +226,25 @@ TEST_F(JobListUiTest, ALongListMakesTheCardsInViewAndTheFocusStaysInView)
         const QRectF r = card->mapRectToItem(lines, QRectF(0, 0, card->width(), card->height()));
         return r.top() >= 0 && r.bottom() <= lines->height();
     };
+    // The name and note scroll with the lines, in the Tab order before them.
+    find("listNoteField")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(onList()) << "Tab from the note enters the list";
+    EXPECT_EQ(ringed(), std::vector<int>{0});
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused()->objectName(), "listNoteField");
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused()->objectName(), "listNameField");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused()->objectName(), "listNoteField") << "Tab from the name goes to the note";
+    key(Qt::Key_Backtab);
+    key(Qt::Key_Down);
+    EXPECT_TRUE(find("listNameField")->hasActiveFocus()) << "the arrows in the name move no line";
+    EXPECT_EQ(find("jobLines")->property("currentIndex").toInt(), 0);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(onList());
+
     focusList(0);
     for (int i = 0; i < 40; ++i)
         key(Qt::Key_Down);
