@@ -1,6 +1,7 @@
 #include "models/job_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -170,6 +171,46 @@ JobTotals jobTotals(const JobList& list)
         addTo(totals.kgByMaterial, line.materialName, line.result.totalKg);
     }
     return totals;
+}
+
+bool replaceInTotals(JobTotals& totals, const HistoryEntry& before, const HistoryEntry& after)
+{
+    const bool priced = before.kgPrice > 0;
+    if (before.materialName != after.materialName || priced != (after.kgPrice > 0)
+        || (priced && before.currency != after.currency))
+        return false;
+    // A sum that stopped at the limit no longer knows what it holds.
+    std::int64_t pieces = 0;
+    if (totals.pieces == INT64_MAX || totals.pieces == INT64_MIN
+        || __builtin_sub_overflow(totals.pieces, before.result.pieces, &pieces)
+        || __builtin_add_overflow(pieces, after.result.pieces, &pieces))
+        return false;
+    const auto entry = [](std::vector<std::pair<std::string, double>>& sums, const std::string& key) {
+        return std::find_if(sums.begin(), sums.end(), [&key](const auto& sum) { return sum.first == key; });
+    };
+    const auto material = entry(totals.kgByMaterial, after.materialName);
+    const auto currency = entry(totals.priceByCurrency, after.currency);
+    if (material == totals.kgByMaterial.end() || (priced && currency == totals.priceByCurrency.end()))
+        return false;  // not a line of these totals
+    // A sum that moves by much more than it ends at loses its last digits in the subtraction: only
+    // a count over every line gives it then.
+    const auto moved = [](double sum, double out, double in, double& result) {
+        result = sum - out + in;
+        return std::max({std::abs(sum), std::abs(out), std::abs(in)}) <= 1024 * std::abs(result);
+    };
+    double kg = 0;
+    double materialKg = 0;
+    double price = 0;
+    if (!moved(totals.totalKg, before.result.totalKg, after.result.totalKg, kg)
+        || !moved(material->second, before.result.totalKg, after.result.totalKg, materialKg)
+        || (priced && !moved(currency->second, before.result.totalPrice, after.result.totalPrice, price)))
+        return false;
+    totals.pieces = pieces;
+    totals.totalKg = kg;
+    material->second = materialKg;
+    if (priced)
+        currency->second = price;
+    return true;
 }
 
 std::string csvTextCell(const std::string& text)

@@ -70,6 +70,12 @@ struct JobTotals {
     bool operator==(const JobTotals&) const = default;
 };
 JobTotals jobTotals(const JobList& list);
+// The totals with the line `before` changed into `after`, without a count over every line. False,
+// and the totals untouched, where only such a count gives them: the line changes its material,
+// its currency or whether it is priced (the order of first appearance may change), or the count of
+// pieces is at its limit, or a sum moves by far more than it ends at (a subtraction would lose its
+// last digits).
+bool replaceInTotals(JobTotals& totals, const HistoryEntry& before, const HistoryEntry& after);
 
 // The list as a spreadsheet imports it: one table, UTF-8 with a byte-order mark, comma-separated,
 // quoted as RFC 4180 asks, CRLF line ends; a header row, then one row per line with every input and

@@ -111,156 +111,122 @@ Page {
         onConfirmed: screen.writeExport(target)
     }
 
-    Flickable {
-        id: scroller
+    // Only the cards in view are made: a long list opens and scrolls as fast as a short one. The
+    // list's name and note scroll with the lines, above them.
+    ListView {
+        id: lines
+        objectName: "jobLines"
+        // A line's drag handle is pressed: the list does not scroll under it.
+        property bool holdStill: false
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: totalsCard.top
-        contentHeight: column.implicitHeight + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        interactive: !lines.holdStill
+        interactive: !holdStill
         ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
+        model: jobList
+        focus: !jobList.empty
+        activeFocusOnTab: !jobList.empty
+        keyNavigationEnabled: true
+        highlightMoveDuration: 0
+        spacing: 10
+        // A few cards beyond each edge, so a short scroll shows cards already made.
+        cacheBuffer: 400
+        Accessible.name: "Lines"
+        Accessible.role: Accessible.List
 
-        Column {
-            id: column
-            y: 12
-            width: Math.min(scroller.width - 32, 760)
-            x: (scroller.width - width) / 2
-            spacing: 10
+        // qmllint disable unqualified
+        header: JobListHeader {
+            width: lines.width
+            // The header's own property would shadow the screen's id.
+            jobList: lines.model as JobListScreenState
+            onTabOut: lines.enterLine()
+        }
+        // qmllint enable unqualified
+        footer: Item { width: 1; height: 12 }
 
-            TextField {
-                id: nameField
-                objectName: "listNameField"
-                width: parent.width
-                text: jobList.name
-                placeholderText: "List name"
-                Accessible.name: "List name"
-                selectByMouse: true
-                color: AppState.text
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-                maximumLength: 200
-                onEditingFinished: {
-                    jobList.setName(text)
-                    text = Qt.binding(() => jobList.name)
-                }
+        // Keys that reach the list from the name or note are theirs, not a line's.
+        readonly property bool inHeader: headerItem !== null && headerItem.activeFocus
+
+        // One Tab stop: Tab from the line goes into the line's own controls (they pass it on
+        // among themselves), Tab from its last control leaves the list.
+        Keys.onTabPressed: (event) => {
+            const focused = Window.activeFocusItem
+            if (lines.inHeader)
+                (lines.headerItem as JobListHeader).tabForward(focused)
+            else if (currentItem && (focused === lines || focused === currentItem))
+                (currentItem as JobLineCard).enter()
+            else
+                jobList.leave(lines)
+        }
+        Keys.onBacktabPressed: (event) => {
+            if (lines.inHeader)
+                jobList.back(lines)
+            else
+                (lines.headerItem as JobListHeader).enterNote()
+        }
+        Keys.onReturnPressed: (event) => { if (lines.inHeader) event.accepted = false; else jobList.open(currentIndex) }
+        Keys.onEnterPressed: (event) => { if (lines.inHeader) event.accepted = false; else jobList.open(currentIndex) }
+        // The line that holds the focus goes (its ring, or its control's); after the mouse
+        // alone no line looks chosen, so nothing goes.
+        Keys.onDeletePressed: (event) => {
+            if (lines.inHeader)
+                event.accepted = false
+            else if (AppState.keyboardNavigation)
+                lines.removeLine(currentIndex)
+        }
+        // The focus stays on the list where the line was, so the next Delete or Tab
+        // acts on the line that takes its place.
+        function removeLine(row) {
+            const hadFocus = lines.activeFocus
+            jobList.remove(row)
+            if (hadFocus && !jobList.empty)
+                lines.forceActiveFocus(Qt.OtherFocusReason)
+        }
+        // The current line's card takes the focus: the ring is on it.
+        function enterLine() {
+            if (currentItem)
+                currentItem.forceActiveFocus(Qt.TabFocusReason)
+            else
+                lines.forceActiveFocus(Qt.TabFocusReason)
+        }
+        Keys.onPressed: (event) => {
+            const vertical = event.key === Qt.Key_Up || event.key === Qt.Key_Down
+            // The name and note keep their arrows; the lines do not move under them.
+            if (lines.inHeader) {
+                event.accepted = vertical
+                return
             }
-            TextArea {
-                id: noteField
-                objectName: "listNoteField"
-                width: parent.width
-                text: jobList.note
-                placeholderText: "Note"
-                Accessible.name: "Note"
-                wrapMode: TextEdit.Wrap
-                selectByMouse: true
-                color: AppState.text
-                font.pixelSize: 15
-                onActiveFocusChanged: if (!activeFocus) jobList.setNote(text)
-                // Tab leaves the note rather than typing a tab into it.
-                KeyNavigation.priority: KeyNavigation.BeforeItem
-                KeyNavigation.tab: lines
+            // The arrows from inside a line's control: the line itself takes the focus
+            // first, so the ring and the focus move together to the next line.
+            if (vertical && event.modifiers === Qt.NoModifier
+                    && currentItem && Window.activeFocusItem !== currentItem && Window.activeFocusItem !== lines) {
+                currentItem.forceActiveFocus(Qt.OtherFocusReason)
+                event.accepted = false
+                return
             }
-
-            Label {
-                objectName: "emptyText"
-                width: parent.width
-                visible: jobList.empty
-                Accessible.ignored: !visible
-                topPadding: 24
-                text: "No lines yet.\nPress \u201CAdd to list\u201D after CALCULATE."
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                color: AppState.textSecondary
-                font.pixelSize: 15
-                lineHeight: 1.3
-            }
-
-            ListView {
-                id: lines
-                objectName: "jobLines"
-                // A line's drag handle is pressed: the page does not scroll under it.
-                property bool holdStill: false
-                width: scroller.width
-                x: -column.x
-                height: contentHeight
-                interactive: false
-                visible: !jobList.empty
-                model: jobList
-                focus: !jobList.empty
-                activeFocusOnTab: !jobList.empty
-                keyNavigationEnabled: true
-                highlightMoveDuration: 0
-                spacing: 10
-                Accessible.name: "Lines"
-                Accessible.role: Accessible.List
-
-                // One Tab stop: Tab from the line goes into the line's own controls (they pass it
-                // on among themselves), Tab from its last control leaves the list.
-                KeyNavigation.backtab: noteField
-                Keys.onTabPressed: (event) => {
-                    const focused = Window.activeFocusItem
-                    if (currentItem && (focused === lines || focused === currentItem))
-                        (currentItem as JobLineCard).enter()
-                    else
-                        jobList.leave(lines)
-                }
-                Keys.onReturnPressed: jobList.open(currentIndex)
-                Keys.onEnterPressed: jobList.open(currentIndex)
-                // The line that holds the focus goes (its ring, or its control's); after the mouse
-                // alone no line looks chosen, so nothing goes.
-                Keys.onDeletePressed: if (AppState.keyboardNavigation) lines.removeLine(currentIndex)
-                // The focus stays on the list where the line was, so the next Delete or Tab
-                // acts on the line that takes its place.
-                function removeLine(row) {
-                    const hadFocus = lines.activeFocus
-                    jobList.remove(row)
-                    if (hadFocus && !jobList.empty)
-                        lines.forceActiveFocus(Qt.OtherFocusReason)
-                }
-                Keys.onPressed: (event) => {
-                    // The arrows from inside a line's control: the line itself takes the focus
-                    // first, so the ring and the focus move together to the next line.
-                    if ((event.key === Qt.Key_Up || event.key === Qt.Key_Down) && event.modifiers === Qt.NoModifier
-                            && currentItem && Window.activeFocusItem !== currentItem && Window.activeFocusItem !== lines) {
-                        currentItem.forceActiveFocus(Qt.OtherFocusReason)
-                        event.accepted = false
-                        return
-                    }
-                    if (!(event.modifiers & Qt.ControlModifier))
-                        return
-                    if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
-                        lines.currentIndex = jobList.move(lines.currentIndex,
-                                                          lines.currentIndex + (event.key === Qt.Key_Up ? -1 : 1))
-                        event.accepted = true
-                    }
-                }
-                // The line with the focus stays in view while the keyboard moves it.
-                onCurrentIndexChanged: showTimer.restart()
-
-                // qmllint disable unqualified
-                delegate: JobLineCard { jobList: jobList }
-                // qmllint enable unqualified
+            if (!(event.modifiers & Qt.ControlModifier))
+                return
+            if (vertical) {
+                lines.currentIndex = jobList.move(lines.currentIndex,
+                                                  lines.currentIndex + (event.key === Qt.Key_Up ? -1 : 1))
+                event.accepted = true
             }
         }
+        // The line with the focus stays in view while the keyboard moves it.
+        onCurrentIndexChanged: showTimer.restart()
+
+        // qmllint disable unqualified
+        delegate: JobLineCard { jobList: jobList }
+        // qmllint enable unqualified
     }
 
     Timer {
         id: showTimer
         interval: 0
-        onTriggered: screen.showCurrent()
-    }
-    function showCurrent() {
-        const item = lines.currentItem
-        if (!item)
-            return
-        const top = item.mapToItem(column, 0, 0).y + column.y
-        if (top < scroller.contentY)
-            scroller.contentY = Math.max(0, top - 8)
-        else if (top + item.height > scroller.contentY + scroller.height)
-            scroller.contentY = top + item.height - scroller.height + 8
+        onTriggered: if (lines.currentIndex >= 0) lines.positionViewAtIndex(lines.currentIndex, ListView.Contain)
     }
 
     // The new totals after a change of pieces, shown to a screen reader as a notification once

@@ -48,6 +48,7 @@ JobListScreenState::JobListScreenState(JobListStore& store, SettingsStore& setti
     m_lines = list.lines;
     m_name = list.name;
     m_note = list.note;
+    countTotals();
     connect(&m_store, &JobListStore::changed, this, &JobListScreenState::refresh);
     m_announceTimer.setSingleShot(true);
     m_announceTimer.setInterval(announceDelayMs);
@@ -62,7 +63,7 @@ JobListScreenState::JobListScreenState(JobListStore& store, SettingsStore& setti
     connect(&m_settings, &SettingsStore::changed, this, [this] {
         if (!m_lines.empty())
             emit dataChanged(index(0), index(rowCount() - 1), {WeightRole, PriceRole, AmountRole});
-        emit totalsChanged();
+        showTotals();
     });
 }
 
@@ -117,32 +118,42 @@ QString JobListScreenState::note() const
 
 QVariantList JobListScreenState::totals() const
 {
+    return m_totalsRows;
+}
+
+QString JobListScreenState::totalsText() const
+{
+    return m_totalsText;
+}
+
+void JobListScreenState::countTotals()
+{
     JobList list;
     list.lines = m_lines;
-    const JobTotals t = jobTotals(list);
+    m_totals = jobTotals(list);
+    showTotals();
+}
+
+void JobListScreenState::showTotals()
+{
+    const JobTotals& t = m_totals;
     const int decimals = m_settings.decimals();
     QVariantList rows;
-    const auto add = [&rows](const QString& label, const QString& value) {
+    QStringList parts;
+    const auto add = [&rows, &parts](const QString& label, const QString& value) {
         rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
+        parts << label + QStringLiteral(": ") + value;
     };
-    add(QStringLiteral("Lines"), QString::number(t.lines));
+    add(QStringLiteral("Lines"), QString::number(m_lines.size()));
     add(QStringLiteral("Pieces"), QString::number(t.pieces));
     add(QStringLiteral("Total weight"), qs(weightWithLargeUnit(t.totalKg, decimals, m_settings.weightUnit(), "\u00A0")));
     for (const auto& [currency, price] : t.priceByCurrency)
         add(QStringLiteral("Total price"), qs(fixedText(price, decimals)) + QChar(0x00A0) + qs(currency));
     for (const auto& [material, kg] : t.kgByMaterial)
         add(qs(material), qs(weightWithLargeUnit(kg, decimals, m_settings.weightUnit(), "\u00A0")));
-    return rows;
-}
-
-QString JobListScreenState::totalsText() const
-{
-    QStringList parts;
-    for (const QVariant& row : totals()) {
-        const QVariantMap map = row.toMap();
-        parts << map.value(QStringLiteral("label")).toString() + QStringLiteral(": ") + map.value(QStringLiteral("value")).toString();
-    }
-    return QStringLiteral("Totals. ") + parts.join(QStringLiteral(". "));
+    m_totalsRows = rows;
+    m_totalsText = QStringLiteral("Totals. ") + parts.join(QStringLiteral(". "));
+    emit totalsChanged();
 }
 
 int JobListScreenState::piecesDigits() const
@@ -196,9 +207,7 @@ void JobListScreenState::typing()
 
 void JobListScreenState::announceTotals()
 {
-    JobList list;
-    list.lines = m_lines;
-    const JobTotals t = jobTotals(list);
+    const JobTotals& t = m_totals;
     const int decimals = m_settings.decimals();
     QString text = QStringLiteral("Total weight ") + qs(weightWithLargeUnit(t.totalKg, decimals, m_settings.weightUnit(), " "));
     for (const auto& [currency, price] : t.priceByCurrency)
@@ -262,6 +271,11 @@ void JobListScreenState::setName(const QString& name)
 void JobListScreenState::leave(QQuickItem* list)
 {
     focusPast(list, true);
+}
+
+void JobListScreenState::back(QQuickItem* list)
+{
+    focusPast(list, false);
 }
 
 void JobListScreenState::setNote(const QString& note)
@@ -349,7 +363,7 @@ bool JobListScreenState::exportPdf(const QUrl& file)
 
 void JobListScreenState::refresh()
 {
-    const JobList next = m_store.list();
+    const JobList& next = m_store.book().open;
     if (next.name != m_name || next.note != m_note) {
         m_name = next.name;
         m_note = next.note;
@@ -358,42 +372,53 @@ void JobListScreenState::refresh()
     if (next.lines == m_lines)
         return;
     const std::size_t before = m_lines.size();
+    bool counted = true;  // the totals follow the changed lines alone
     if (sameIds(m_lines, next.lines)) {
         for (std::size_t row = 0; row < m_lines.size(); ++row) {
             if (!(m_lines[row] == next.lines[row])) {
+                counted = counted && replaceInTotals(m_totals, m_lines[row], next.lines[row]);
                 m_lines[row] = next.lines[row];
                 emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)));
             }
         }
     } else if (next.lines.size() == m_lines.size()) {
-        // One line moved: a move, so the view keeps the line (and its focus).
-        bool moved = false;
-        for (std::size_t from = 0; from < m_lines.size() && !moved; ++from) {
-            std::vector<HistoryEntry> rest = m_lines;
-            const HistoryEntry line = rest[from];
-            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(from));
-            for (std::size_t to = 0; to <= rest.size(); ++to) {
-                if (to == from || to >= next.lines.size() || next.lines[to].id != line.id)
-                    continue;
-                std::vector<HistoryEntry> trial = rest;
-                trial.insert(trial.begin() + static_cast<std::ptrdiff_t>(to), line);
-                if (!sameIds(trial, next.lines))
-                    continue;
-                const int destination = static_cast<int>(to > from ? to + 1 : to);
-                beginMoveRows({}, static_cast<int>(from), static_cast<int>(from), {}, destination);
-                m_lines = next.lines;
-                endMoveRows();
-                emit dataChanged(index(0), index(rowCount() - 1), {NumberRole});
-                moved = true;
-                break;
+        // One line moved: a move, so the view keeps the line (and its focus). Between the first and
+        // the last place that differ, either the first line went down or the last came up.
+        counted = false;  // the order materials and currencies first appear in may change
+        std::size_t first = 0;
+        while (first < m_lines.size() && m_lines[first].id == next.lines[first].id)
+            ++first;
+        std::size_t last = m_lines.size() - 1;
+        while (last > first && m_lines[last].id == next.lines[last].id)
+            --last;
+        const auto shifted = [&](std::size_t from, std::size_t to, std::ptrdiff_t by) {
+            for (std::size_t i = from; i < to; ++i) {
+                if (m_lines[i].id != next.lines[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + by)].id)
+                    return false;
             }
+            return true;
+        };
+        int from = -1;
+        int destination = -1;
+        if (m_lines[first].id == next.lines[last].id && shifted(first + 1, last + 1, -1)) {
+            from = static_cast<int>(first);
+            destination = static_cast<int>(last) + 1;
+        } else if (m_lines[last].id == next.lines[first].id && shifted(first, last, 1)) {
+            from = static_cast<int>(last);
+            destination = static_cast<int>(first);
         }
-        if (!moved) {
+        if (from >= 0) {
+            beginMoveRows({}, from, from, {}, destination);
+            m_lines = next.lines;
+            endMoveRows();
+            emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)), {NumberRole});
+        } else {
             beginResetModel();
             m_lines = next.lines;
             endResetModel();
         }
     } else if (next.lines.size() == m_lines.size() + 1 || next.lines.size() + 1 == m_lines.size()) {
+        counted = false;
         const bool grew = next.lines.size() > m_lines.size();
         const auto& longer = grew ? next.lines : m_lines;
         const auto& shorter = grew ? m_lines : next.lines;
@@ -409,21 +434,26 @@ void JobListScreenState::refresh()
                 beginRemoveRows({}, static_cast<int>(at), static_cast<int>(at));
             m_lines = next.lines;
             grew ? endInsertRows() : endRemoveRows();
-            if (!m_lines.empty())
-                emit dataChanged(index(0), index(rowCount() - 1));
+            // The lines after it change their numbers.
+            if (at < m_lines.size())
+                emit dataChanged(index(static_cast<int>(at)), index(rowCount() - 1), {NumberRole});
         } else {
             beginResetModel();
             m_lines = next.lines;
             endResetModel();
         }
     } else {
+        counted = false;
         beginResetModel();
         m_lines = next.lines;
         endResetModel();
     }
     if (before != m_lines.size())
         emit countChanged();
-    emit totalsChanged();
+    if (counted)
+        showTotals();
+    else
+        countTotals();
 }
 
 } // namespace velmora

@@ -70,8 +70,9 @@ public:
     Q_INVOKABLE void newList();
     Q_INVOKABLE void setName(const QString& name);
     Q_INVOKABLE void setNote(const QString& note);
-    // Tab from a line's last control: the focus leaves the list.
+    // Tab from a line's last control: the focus leaves the list; Shift+Tab from its first, back.
     Q_INVOKABLE void leave(QQuickItem* list);
+    Q_INVOKABLE void back(QQuickItem* list);
 
     // "Job 2026-12-16.csv": the list's name without characters a file name cannot hold.
     Q_INVOKABLE QString suggestedFileName(const QString& extension) const;
@@ -97,11 +98,17 @@ signals:
 private:
     void refresh();
     void announceTotals();
+    void countTotals();      // over every line
+    void showTotals();       // the rows and text from m_totals
     bool writeExport(const QUrl& file, const QString& extension, const QByteArray& bytes);
 
     JobListStore& m_store;
     SettingsStore& m_settings;
     std::vector<HistoryEntry> m_lines;
+    // Kept as lines change: a change of one line's pieces costs the same in a list of any length.
+    JobTotals m_totals;
+    QVariantList m_totalsRows;
+    QString m_totalsText;
     std::string m_name;
     std::string m_note;
     QHash<qint64, QString> m_piecesErrors;  // by line id

@@ -152,6 +152,64 @@ TEST(JobList, ThePiecesTotalStopsAtTheLargestCount)
     EXPECT_EQ(jobTotals(list).pieces, INT64_MAX);
 }
 
+// A change of one line moves the totals by that line alone, to what a count over every line gives;
+// a change that can reorder the sums, or a pieces total at its limit, is left to such a count.
+TEST(JobList, OneLineChangedMovesTheTotalsByThatLine)
+{
+    JobList list;
+    list.lines = {line("Steel", 100, 4, 2, "EUR"), line("Stainless 304", 50, 1, 0, "EUR"),
+                  line("Steel", 1000, 10, 1.5, "USD"), line("Steel", 0.5, 1, 4, "EUR")};
+    struct Case {
+        const char* what;
+        std::size_t row;
+        HistoryEntry after;
+        bool incremental;
+    };
+    for (const Case& c : {Case{"more pieces", 0, line("Steel", 250, 10, 2, "EUR"), true},
+                          Case{"an unpriced line", 1, line("Stainless 304", 5, 1, 0, "EUR"), true},
+                          Case{"another material", 0, line("Aluminium", 100, 4, 2, "EUR"), false},
+                          Case{"another currency", 2, line("Steel", 1000, 10, 1.5, "EUR"), false},
+                          Case{"priced now", 1, line("Stainless 304", 50, 1, 3, "EUR"), false}}) {
+        SCOPED_TRACE(c.what);
+        JobTotals totals = jobTotals(list);
+        const JobTotals before = totals;
+        JobList changed = list;
+        changed.lines[c.row] = c.after;
+        ASSERT_EQ(replaceInTotals(totals, list.lines[c.row], c.after), c.incremental);
+        if (!c.incremental) {
+            EXPECT_EQ(totals, before) << "untouched";
+            continue;
+        }
+        const JobTotals counted = jobTotals(changed);
+        EXPECT_EQ(totals.pieces, counted.pieces);
+        EXPECT_DOUBLE_EQ(totals.totalKg, counted.totalKg);
+        ASSERT_EQ(totals.kgByMaterial.size(), counted.kgByMaterial.size());
+        ASSERT_EQ(totals.priceByCurrency.size(), counted.priceByCurrency.size());
+        for (std::size_t i = 0; i < counted.kgByMaterial.size(); ++i) {
+            EXPECT_EQ(totals.kgByMaterial[i].first, counted.kgByMaterial[i].first);
+            EXPECT_DOUBLE_EQ(totals.kgByMaterial[i].second, counted.kgByMaterial[i].second);
+        }
+        for (std::size_t i = 0; i < counted.priceByCurrency.size(); ++i) {
+            EXPECT_EQ(totals.priceByCurrency[i].first, counted.priceByCurrency[i].first);
+            EXPECT_DOUBLE_EQ(totals.priceByCurrency[i].second, counted.priceByCurrency[i].second);
+        }
+    }
+
+    // At the limit the sum no longer knows its parts.
+    JobList huge = list;
+    huge.lines[2].result.pieces = INT64_MAX;
+    JobTotals totals = jobTotals(huge);
+    ASSERT_EQ(totals.pieces, INT64_MAX);
+    EXPECT_FALSE(replaceInTotals(totals, huge.lines[0], line("Steel", 1, 1, 2, "EUR")));
+
+    // A huge line made small again: the sum is counted, not left with the subtraction's error.
+    JobList large = list;
+    large.lines[0] = line("Steel", 1.34e14, 999'999'999'999, 2, "EUR");
+    totals = jobTotals(large);
+    EXPECT_FALSE(replaceInTotals(totals, large.lines[0], line("Steel", 0.123, 1, 2, "EUR")));
+    EXPECT_EQ(totals, jobTotals(large)) << "untouched";
+}
+
 // The file keeps every job; the open job's members stay where a file with one list had them, so a
 // reader of that format reads the open job, and such a file reads as one job.
 TEST(JobList, TheFileKeepsEveryJobAndAReaderOfOneListReadsTheOpenOne)

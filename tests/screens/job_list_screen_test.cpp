@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QTest>
+#include <functional>
 
 #include "models/number_text.h"
 #include "platform/local_dates.h"
@@ -169,6 +170,63 @@ TEST_F(JobListScreenTest, ExportsWriteWholeFilesAndSayWhyWhenTheyCannot)
     QStringList files = QDir(exports.path()).entryList(QDir::Files | QDir::Hidden);
     files.sort();
     EXPECT_EQ(files, (QStringList{"job.PDF", "job.csv"})) << "no part of a file";
+}
+
+// The lines change by rows: a count of pieces changes its one row, a move moves it, an added or
+// removed line inserts or removes it; never a reset. After each, the totals are what a count over
+// every line shows (a fresh screen counts them so).
+TEST_F(JobListScreenTest, LinesChangeByRowsAndTheTotalsFollowEachChange)
+{
+    for (int i = 0; i < 60; ++i)
+        store.addLine(beam(i));
+    JobListScreenState screen(store, settings);
+    QSignalSpy resets(&screen, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&screen, &QAbstractItemModel::dataChanged);
+    QSignalSpy moves(&screen, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserts(&screen, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removals(&screen, &QAbstractItemModel::rowsRemoved);
+    const auto id = [&](int row) { return store.list().lines.at(static_cast<std::size_t>(row)).id; };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int moved, inserted, removed;
+    };
+    const std::int64_t tenth = id(10);
+    HistoryEntry other = beam(7);
+    other.materialName = "Aluminium";
+    const std::vector<Step> steps{
+        {"pieces", [&] { EXPECT_EQ(screen.setPieces(42, QStringLiteral("17")), QString()); }, 0, 0, 0},
+        {"pieces again", [&] { screen.setPieces(3, QStringLiteral("250")); }, 0, 0, 0},
+        {"moved down", [&] { EXPECT_EQ(screen.move(10, 30), 30); }, 1, 0, 0},
+        {"moved up", [&] { EXPECT_EQ(screen.move(30, 2), 2); }, 1, 0, 0},
+        {"removed", [&] { screen.remove(5); }, 0, 0, 1},
+        {"added", [&] { store.addLine(beam(3)); }, 0, 1, 0},
+        {"another material", [&] { other.id = id(20); store.updateLine(other); }, 0, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        changes.clear();
+        moves.clear();
+        inserts.clear();
+        removals.clear();
+        step.act();
+        EXPECT_EQ(resets.count(), 0);
+        EXPECT_EQ(moves.count(), step.moved);
+        EXPECT_EQ(inserts.count(), step.inserted);
+        EXPECT_EQ(removals.count(), step.removed);
+        ASSERT_EQ(screen.rowCount(), store.lineCount());
+        for (int row = 0; row < screen.rowCount(); ++row)
+            ASSERT_EQ(screen.data(screen.index(row), JobListScreenState::LineIdRole).toLongLong(), id(row)) << row;
+        EXPECT_EQ(screen.totalsText(), JobListScreenState(store, settings).totalsText());
+        EXPECT_EQ(screen.totals(), JobListScreenState(store, settings).totals());
+    }
+    EXPECT_EQ(id(2), tenth) << "the moved line where it was put";
+    // A change of pieces is told for its one row.
+    changes.clear();
+    screen.setPieces(0, QStringLiteral("9"));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changes.at(0).at(1).value<QModelIndex>().row(), 0);
 }
 
 // With pounds chosen the cards, the totals and both exports weigh in lb, short tons from 2,000 lb;

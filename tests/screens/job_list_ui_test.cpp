@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <vector>
 
 #include "app_startup.h"
@@ -193,6 +194,94 @@ TEST_F(JobListUiTest, OneFocusMarkAndDeleteActsOnTheLineThatHoldsIt)
     EXPECT_EQ(lineId(1), third);
     EXPECT_TRUE(onList()) << "the focus stays on the list";
     EXPECT_EQ(ringed(), std::vector<int>{1}) << "on the line that took its place";
+}
+
+// A long list makes only the cards in view, and works as a short one: the arrows take the ring
+// down the list and it stays in view, Tab enters the ringed line, Delete removes the line that
+// holds the focus, Ctrl+Up moves it, and a count of pieces typed into it reaches the totals.
+TEST_F(JobListUiTest, ALongListMakesTheCardsInViewAndTheFocusStaysInView)
+{
+    JobList list = JobListStore::instance().list();
+    for (int i = 0; i < 496; ++i) {
+        HistoryEntry line = flatBar(1 + i % 7);
+        line.id = 10'000 + i;
+        list.lines.push_back(line);
+    }
+    JobListStore::instance().replace(list);
+    QQuickItem* lines = find("jobLines");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines->property("count").toInt() == 500; }, 5000));
+    int cards = 0;
+    const std::function<void(QQuickItem*)> countCards = [&](QQuickItem* item) {
+        cards += item->objectName().startsWith(QStringLiteral("jobLine_")) ? 1 : 0;
+        for (QQuickItem* child : item->childItems())
+            countCards(child);
+    };
+    countCards(window->contentItem());
+    EXPECT_LT(cards, 40) << "only the cards in view (and a few beside them)";
+
+    const auto inView = [&](int row) {
+        QQuickItem* card = find(QStringLiteral("jobLine_%1").arg(row));
+        if (!card)
+            return false;
+        const QRectF r = card->mapRectToItem(lines, QRectF(0, 0, card->width(), card->height()));
+        return r.top() >= 0 && r.bottom() <= lines->height();
+    };
+    // The name and note scroll with the lines, in the Tab order before them.
+    find("listNoteField")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(onList()) << "Tab from the note enters the list";
+    EXPECT_EQ(ringed(), std::vector<int>{0});
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused()->objectName(), "listNoteField");
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused()->objectName(), "listNameField");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused()->objectName(), "listNoteField") << "Tab from the name goes to the note";
+    key(Qt::Key_Backtab);
+    key(Qt::Key_Down);
+    EXPECT_TRUE(find("listNameField")->hasActiveFocus()) << "the arrows in the name move no line";
+    EXPECT_EQ(find("jobLines")->property("currentIndex").toInt(), 0);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(onList());
+
+    focusList(0);
+    for (int i = 0; i < 40; ++i)
+        key(Qt::Key_Down);
+    EXPECT_EQ(ringed(), std::vector<int>{40});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inView(40); }, 2000)) << "the ringed line is scrolled into view";
+
+    key(Qt::Key_Tab);
+    EXPECT_EQ(lineHoldingFocus(), 40);
+    const std::int64_t gone = lineId(40);
+    const std::int64_t next = lineId(41);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(JobListStore::instance().lineCount(), 499);
+    EXPECT_EQ(lineId(40), next) << "the line that held the focus went";
+    EXPECT_TRUE(onList());
+    EXPECT_EQ(ringed(), std::vector<int>{40});
+
+    key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(lineId(39), next);
+    EXPECT_EQ(ringed(), std::vector<int>{39}) << "the ring moves with the line";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inView(39); }, 2000));
+
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focused()->objectName(), "piecesField");
+    ASSERT_EQ(lineHoldingFocus(), 39);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    std::int64_t pieces = 0;
+    for (const HistoryEntry& line : JobListStore::instance().list().lines)
+        pieces += line.id == next ? 0 : line.pieces;
+    type("1000");
+    key(Qt::Key_Return);
+    EXPECT_EQ(JobListStore::instance().list().lines[39].pieces, 1000);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(find("totalsCard"))
+                    ->text(QAccessible::Name)
+                    .contains(QStringLiteral("Pieces: %1.").arg(pieces + 1000)));
+    for (const HistoryEntry& line : JobListStore::instance().list().lines)
+        EXPECT_NE(line.id, gone);
 }
 
 // A count of pieces has at most 12 digits, as in the calculator, and shows as typed; a refused

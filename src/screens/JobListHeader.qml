@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The job list's name and note, and what an empty list says, above its lines; scrolls with them.
+FocusScope {
+    id: head
+    required property JobListScreenState jobList
+    // Tab from the note: into the list.
+    signal tabOut()
+
+    implicitHeight: column.implicitHeight + 22
+
+    function enterNote() { noteField.forceActiveFocus(Qt.BacktabFocusReason) }
+    // Tab from the name goes to the note; from the note, into the list.
+    function tabForward(focused: Item) {
+        if (focused === nameField)
+            noteField.forceActiveFocus(Qt.TabFocusReason)
+        else
+            head.tabOut()
+    }
+
+    Column {
+        id: column
+        y: 12
+        width: Math.min(head.width - 32, 760)
+        x: (head.width - width) / 2
+        spacing: 10
+
+        TextField {
+            id: nameField
+            objectName: "listNameField"
+            width: parent.width
+            text: head.jobList.name
+            placeholderText: "List name"
+            Accessible.name: "List name"
+            selectByMouse: true
+            color: AppState.text
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            maximumLength: 200
+            onEditingFinished: {
+                head.jobList.setName(text)
+                text = Qt.binding(() => head.jobList.name)
+            }
+        }
+        TextArea {
+            id: noteField
+            objectName: "listNoteField"
+            width: parent.width
+            text: head.jobList.note
+            placeholderText: "Note"
+            Accessible.name: "Note"
+            wrapMode: TextEdit.Wrap
+            selectByMouse: true
+            color: AppState.text
+            font.pixelSize: 15
+            onActiveFocusChanged: if (!activeFocus) head.jobList.setNote(text)
+            // Tab leaves the note rather than typing a tab into it.
+            Keys.priority: Keys.BeforeItem
+            Keys.onTabPressed: head.tabOut()
+            Keys.onBacktabPressed: nameField.forceActiveFocus(Qt.BacktabFocusReason)
+        }
+
+        Label {
+            objectName: "emptyText"
+            width: parent.width
+            visible: head.jobList.empty
+            Accessible.ignored: !visible
+            topPadding: 24
+            text: "No lines yet.\nPress \u201CAdd to list\u201D after CALCULATE."
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: AppState.textSecondary
+            font.pixelSize: 15
+            lineHeight: 1.3
+        }
+    }
+}
