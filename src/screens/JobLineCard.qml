@@ -35,7 +35,7 @@ ItemDelegate {
     padding: 12
     focusPolicy: Qt.NoFocus
     hoverEnabled: true
-    Accessible.name: "Line " + number + ", " + title + ", " + dims + ", " + pieces + " pieces " + amount
+    Accessible.name: "Line " + number + ", " + title + ", " + dims + ", " + pieces + (pieces === "1" ? " piece " : " pieces ") + amount
                      + ", " + weight + (price.length > 0 ? ", " + price : "")
     Accessible.role: Accessible.ListItem
     Accessible.onPressAction: card.jobList.open(card.index)
