@@ -19,6 +19,7 @@ ItemDelegate {
     required property string amount
     required property string weight
     required property string price
+    required property string unitPrice
     required property bool knownShape
     required property JobListScreenState jobList
     readonly property var view: ListView.view
@@ -36,7 +37,7 @@ ItemDelegate {
     focusPolicy: Qt.NoFocus
     hoverEnabled: true
     Accessible.name: "Line " + number + ", " + title + ", " + dims + ", " + pieces + (pieces === "1" ? " piece " : " pieces ") + amount
-                     + ", " + weight + (price.length > 0 ? ", " + price : "")
+                     + ", " + weight + (price.length > 0 ? ", " + price + " at " + unitPrice : "")
     Accessible.role: Accessible.ListItem
     Accessible.onPressAction: card.jobList.open(card.index)
 
@@ -232,6 +233,16 @@ ItemDelegate {
                 text: card.price
                 color: AppState.text
                 font.pixelSize: 15
+                Accessible.ignored: true
+            }
+            Label {
+                objectName: "unitPrice"
+                height: 40
+                visible: card.unitPrice.length > 0 && card.price.length > 0
+                verticalAlignment: Text.AlignVCenter
+                text: "(" + card.unitPrice + ")"
+                color: AppState.textSecondary
+                font.pixelSize: 13
                 Accessible.ignored: true
             }
         }

@@ -62,7 +62,7 @@ JobListScreenState::JobListScreenState(JobListStore& store, SettingsStore& setti
     });
     connect(&m_settings, &SettingsStore::changed, this, [this] {
         if (!m_lines.empty())
-            emit dataChanged(index(0), index(rowCount() - 1), {WeightRole, PriceRole, AmountRole});
+            emit dataChanged(index(0), index(rowCount() - 1), {WeightRole, PriceRole, AmountRole, UnitPriceRole});
         showTotals();
     });
 }
@@ -94,6 +94,15 @@ QVariant JobListScreenState::data(const QModelIndex& index, int role) const
     case PriceRole:
         return line.result.totalPrice > 0 ? qs(fixedText(line.result.totalPrice, decimals)) + QChar(0x00A0) + qs(line.currency)
                                           : QString();
+    case UnitPriceRole: {
+        // Every line's price per weight in the list's one unit, converted exactly: a line priced per
+        // pound and one per kilogram never look alike.
+        if (!(line.kgPrice > 0))
+            return QString();
+        const WeightUnit unit = m_settings.weightUnit();
+        return qs(fixedText(priceIn(line.kgPrice, unit), decimals)) + QChar(0x00A0) + qs(line.currency) + QLatin1Char('/')
+               + qs(std::string(weightUnitName(unit)));
+    }
     case KnownShapeRole: return shapeDefById(line.shapeId) != nullptr;
     default: return {};
     }
@@ -103,7 +112,7 @@ QHash<int, QByteArray> JobListScreenState::roleNames() const
 {
     return {{LineIdRole, "lineId"}, {NumberRole, "number"}, {TitleRole, "title"},   {DimsRole, "dims"},
             {PiecesRole, "pieces"}, {AmountRole, "amount"}, {WeightRole, "weight"}, {PriceRole, "price"},
-            {KnownShapeRole, "knownShape"}, {PiecesErrorRole, "piecesError"}};
+            {KnownShapeRole, "knownShape"}, {PiecesErrorRole, "piecesError"}, {UnitPriceRole, "unitPrice"}};
 }
 
 QString JobListScreenState::name() const

@@ -36,7 +36,7 @@ class JobListScreenState : public QAbstractListModel {
 
 public:
     enum Role { LineIdRole = Qt::UserRole + 1, NumberRole, TitleRole, DimsRole, PiecesRole, AmountRole, WeightRole,
-                PriceRole, KnownShapeRole, PiecesErrorRole };
+                PriceRole, KnownShapeRole, PiecesErrorRole, UnitPriceRole };
 
     explicit JobListScreenState(QObject* parent = nullptr);
     JobListScreenState(JobListStore& store, SettingsStore& settings, QObject* parent = nullptr);

@@ -240,6 +240,11 @@ TEST_F(JobListScreenTest, InPoundsTheLinesTotalsAndExportsAreInPounds)
     const HistoryEntry first = store.list().lines.front();
     EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::WeightRole).toString(),
               QString::fromStdString(fixedText(first.result.totalKg / 0.45359237, 3)) + QStringLiteral("\u00A0lb"));
+    // Each line's price per weight in the list's unit, converted exactly: 2 a kilogram is 0.907 a pound.
+    EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::UnitPriceRole).toString(), QStringLiteral("0.907\u00A0USD/lb"));
+    settings.setWeightUnitName(QStringLiteral("kg"));
+    EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::UnitPriceRole).toString(), QStringLiteral("2.000\u00A0USD/kg"));
+    settings.setWeightUnitName(QStringLiteral("lb"));
     const QString totals = screen.totalsText();
     const JobTotals t = jobTotals(store.list());
     ASSERT_GE(t.totalKg / 0.45359237, 2000);
