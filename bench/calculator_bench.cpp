@@ -22,6 +22,7 @@
 #include "app_startup.h"
 #include "platform/preferences.h"
 #include "screens/calculator_screen.h"
+#include "frame_timing.h"
 #include "support/quick_items.h"
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -30,31 +31,8 @@ namespace {
 
 using velmora::test::findItem;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Milliseconds from action() to the next frame swapped after ready() holds.
-template <typename Action, typename Ready>
-double timeToFrame(QQuickWindow* window, Action action, Ready ready)
-{
-    bool seen = false;
-    QElapsedTimer timer;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (ready())
-            seen = true;
-    });
-    timer.start();
-    action();
-    window->update();
-    if (!QTest::qWaitFor([&] { return seen; }, 5000))
-        return -1;
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    QObject::disconnect(connection);
-    return ms;
-}
+using velmora::bench::median;
+using velmora::bench::timeToFrame;
 
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "screens/job_list_screen.h"
 #include "services/calc_engine.h"
 #include "services/job_list_store.h"
+#include "frame_timing.h"
 #include "support/quick_items.h"
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
@@ -34,29 +35,8 @@ namespace {
 
 using velmora::test::findItem;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename Action, typename Ready>
-double timeToFrame(QQuickWindow* window, Action action, Ready ready)
-{
-    bool seen = false;
-    QElapsedTimer timer;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (ready())
-            seen = true;
-    });
-    timer.start();
-    action();
-    window->update();
-    const bool ok = QTest::qWaitFor([&] { return seen; }, 10000);
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    QObject::disconnect(connection);
-    return ok ? ms : -1;
-}
+using velmora::bench::median;
+using velmora::bench::timeToFrame;
 
 // Resident set size in MB, from the kernel.
 double residentMb()
