@@ -192,7 +192,7 @@ QString JobListScreenState::setPieces(int row, const QString& text)
         try {
             const HistoryEntry changed = lineWithPieces(line, pieces);
             m_piecesErrors.remove(id);
-            m_store.updateLine(changed);  // the row changes with the store
+            m_store.updateLine(changed, Save::background);  // the row changes with the store
             m_announceTimer.start();
             return {};
         } catch (const CalcException& e) {
@@ -235,11 +235,11 @@ void JobListScreenState::remove(int row)
     if (row < 0 || row >= rowCount())
         return;
     const HistoryEntry gone = m_lines[static_cast<std::size_t>(row)];
-    m_store.removeLine(gone.id);
+    m_store.removeLine(gone.id, Save::background);
     // Taken back while the message shows: the line returns where it stood.
     JobListStore* store = &m_store;
     SnackHost::instance().show(QStringLiteral("Removed ") + qs(history::titleLine(gone)), QStringLiteral("Undo"),
-                               [store, gone, row] { store->restoreLine(gone, static_cast<std::size_t>(row)); });
+                               [store, gone, row] { store->restoreLine(gone, static_cast<std::size_t>(row), Save::background); });
 }
 
 int JobListScreenState::move(int row, int to)
@@ -248,7 +248,7 @@ int JobListScreenState::move(int row, int to)
         return row;
     to = std::clamp(to, 0, rowCount() - 1);
     if (to != row)
-        m_store.moveLine(m_lines[static_cast<std::size_t>(row)].id, static_cast<std::size_t>(to));
+        m_store.moveLine(m_lines[static_cast<std::size_t>(row)].id, static_cast<std::size_t>(to), Save::background);
     return to;
 }
 
@@ -272,7 +272,7 @@ void JobListScreenState::setName(const QString& name)
     const QString trimmed = name.trimmed();
     const std::string next = trimmed.isEmpty() ? JobList{}.name : trimmed.toStdString();
     if (next != m_name)
-        m_store.setName(next);
+        m_store.setName(next, Save::background);
     else
         emit headerChanged();  // a blank name shows the old one again
 }
@@ -290,7 +290,7 @@ void JobListScreenState::back(QQuickItem* list)
 void JobListScreenState::setNote(const QString& note)
 {
     if (note.toStdString() != m_note)
-        m_store.setNote(note.toStdString());
+        m_store.setNote(note.toStdString(), Save::background);
 }
 
 QString JobListScreenState::suggestedFileName(const QString& extension) const

@@ -14,15 +14,9 @@
 
 namespace velmora {
 
-HistoryStore::HistoryStore(QObject* parent) : QObject(parent)
+HistoryStore::HistoryStore(QObject* parent)
+    : QObject(parent), m_file(this, {QStringLiteral("the history"), QStringLiteral("HistoryStore")}, [this] { emit changed(); })
 {
-    // Several events arrive for one rename; they are read as one.
-    m_refreshTimer.setSingleShot(true);
-    m_refreshTimer.setInterval(50);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &HistoryStore::refresh);
-    // Often enough that a folder made writable again is noticed soon, rarely enough to cost nothing.
-    m_retryTimer.setInterval(5000);
-    connect(&m_retryTimer, &QTimer::timeout, this, &HistoryStore::retrySave);
 }
 
 HistoryStore::~HistoryStore() = default;
@@ -41,13 +35,7 @@ HistoryStore* HistoryStore::create(QQmlEngine*, QJSEngine*)
 
 void HistoryStore::load()
 {
-    m_retryTimer.stop();
-    QString error;
-    // On failure nothing is known of the file: the next change reads it again before it writes.
-    if (!m_file.load(m_documentsFolder, &error))
-        qCDebug(lcVelmora).noquote() << "HistoryStore.load failed: " + error;
-    watch();
-    emit changed();
+    m_file.load(m_documentsFolder);
 }
 
 void HistoryStore::load(const QString& documentsFolder)
@@ -59,20 +47,12 @@ void HistoryStore::load(const QString& documentsFolder)
 void HistoryStore::loadInMemory(const QString& reason)
 {
     m_memoryReason = reason;
-    m_retryTimer.stop();
-    m_file.loadInMemory();
-    if (m_watcher) {
-        delete m_watcher;
-        m_watcher = nullptr;
-    }
-    m_saveError = QStringLiteral("Your history cannot be saved: ") + reason + QLatin1Char('.');
-    m_toldUser = true;  // the caller said it, once
-    emit changed();
+    m_file.loadInMemory(QStringLiteral("Your history cannot be saved: ") + reason + QLatin1Char('.'));
 }
 
 bool HistoryStore::isOnDisk(qint64 id) const
 {
-    const auto& disk = m_file.disk();
+    const auto& disk = m_file.file().disk();
     return std::any_of(disk.begin(), disk.end(), [id](const HistoryEntry& e) { return e.id == id; });
 }
 
@@ -85,27 +65,7 @@ int HistoryStore::unsavedCount() const
 
 bool HistoryStore::retrySave()
 {
-    if (!m_file.hasPending()) {
-        m_retryTimer.stop();
-        return true;
-    }
-    if (m_file.memoryOnly())
-        return false;
-    QString error;
-    int code = 0;
-    // A failed write may still have read what another copy wrote.
-    const std::vector<HistoryEntry> before = m_file.view();
-    const bool written = m_file.retry(&error, &code);
-    if (written) {
-        m_retryTimer.stop();
-        if (m_toldUser)
-            SnackHost::instance().show(QStringLiteral("The history is saved again."));
-        m_toldUser = false;
-        m_saveError.clear();
-    }
-    if (written || m_file.view() != before)
-        emit changed();
-    return written;
+    return m_file.retrySave();
 }
 
 QString HistoryStore::quitQuestion()
@@ -113,7 +73,7 @@ QString HistoryStore::quitQuestion()
     if (retrySave())
         return {};
     const int unsaved = unsavedCount();
-    if (m_file.memoryOnly()) {
+    if (m_file.file().memoryOnly()) {
         // Removals from a history that was never on disk lose nothing.
         if (unsaved == 0)
             return {};
@@ -123,7 +83,7 @@ QString HistoryStore::quitQuestion()
     const QString what = unsaved == 0   ? QStringLiteral("Your latest changes to the history")
                          : unsaved == 1 ? QStringLiteral("1 calculation")
                                         : QString::number(unsaved) + QStringLiteral(" calculations");
-    return what + QStringLiteral(" could not be saved to ") + QDir::toNativeSeparators(m_file.folder())
+    return what + QStringLiteral(" could not be saved to ") + QDir::toNativeSeparators(m_file.file().folder())
            + QStringLiteral(". Quit anyway?");
 }
 
@@ -178,48 +138,12 @@ void HistoryStore::Format::normalize(Doc& list)
 
 bool HistoryStore::change(Change c)
 {
-    QString error;
-    int code = 0;
-    const bool inMemory = m_file.memoryOnly();
-    const bool written = m_file.change(std::move(c), &error, &code);
-    if (inMemory) {
-        emit changed();
-        return false;
-    }
-    if (written) {
-        m_retryTimer.stop();
-        m_toldUser = false;
-        m_saveError.clear();
-    } else {
-        if (!m_retryTimer.isActive())
-            m_retryTimer.start();
-        qCDebug(lcVelmora).noquote() << "HistoryStore.save failed: " + error;
-        m_saveError = code == EBUSY
-                          ? QStringLiteral("Could not save the history: another copy of Velmora is using it")
-                          : platform::saveFailedMessage(QStringLiteral("the history"), code);
-        if (!m_toldUser) {
-            m_toldUser = true;
-            SnackHost::instance().show(m_saveError);
-        }
-    }
-    emit changed();
-    return written;
+    return m_file.change(std::move(c), Save::now);
 }
 
 void HistoryStore::refresh()
 {
-    if (m_file.filePath().isEmpty())
-        return;
-    watch();
-    if (m_file.refresh())
-        emit changed();
-}
-
-// Watches the folder (a writer renames a new file into it) and the file (an editor may write it in
-// place).
-void HistoryStore::watch()
-{
-    watchFile(this, m_watcher, m_refreshTimer, m_file.filePath());
+    m_file.refresh();
 }
 
 } // namespace velmora

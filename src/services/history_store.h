@@ -2,16 +2,14 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "models/history_entry.h"
-#include "services/mirrored_file.h"
+#include "services/kept_file.h"
 
-class QFileSystemWatcher;
 class QQmlEngine;
 class QJSEngine;
 
@@ -60,21 +58,21 @@ public:
     Q_INVOKABLE void clear();
 
     std::vector<HistoryEntry> entries() const { return m_file.view(); }  // a snapshot, newest first
-    QString filePath() const { return m_file.filePath(); }                // empty until located
-    QString saveError() const { return m_saveError; }                 // empty after a write that worked
-    bool inMemoryOnly() const { return m_file.memoryOnly(); }
+    QString filePath() const { return m_file.file().filePath(); }         // empty until located
+    QString saveError() const { return m_file.saveError(); }              // empty after a write that worked
+    bool inMemoryOnly() const { return m_file.file().memoryOnly(); }
 
     // Shown entries that are not in the file yet (a write failed, or there is no file).
     bool isOnDisk(qint64 id) const;
     int unsavedCount() const;
-    bool hasUnsavedChanges() const { return m_file.hasPending(); }
+    bool hasUnsavedChanges() const { return m_file.file().hasPending(); }
     // Writes the changes still waiting, quietly; true when nothing is left waiting. A timer calls it
     // while writes fail, so the history reaches the disk once the folder takes it again.
     Q_INVOKABLE bool retrySave();
     // What to ask before the window closes with changes still not on disk; empty when none are left
     // after one more try.
     Q_INVOKABLE QString quitQuestion();
-    void setRetryInterval(int ms) { m_retryTimer.setInterval(ms); }
+    void setRetryInterval(int ms) { m_file.setRetryInterval(ms); }
 
     // Reads the file again when someone else changed it; the file watcher calls it.
     void refresh();
@@ -101,16 +99,10 @@ private:
     };
 
     bool change(Change change);
-    void watch();
 
-    MirroredFile<Format> m_file;
+    KeptFile<Format> m_file;
     QString m_documentsFolder;            // empty: the platform's Documents folder
     QString m_memoryReason;               // why there is no file, in the user's words
-    bool m_toldUser = false;              // a failed save was shown; again only after one succeeds
-    QString m_saveError;
-    QFileSystemWatcher* m_watcher = nullptr;
-    QTimer m_refreshTimer;
-    QTimer m_retryTimer;
 };
 
 } // namespace velmora

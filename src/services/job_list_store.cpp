@@ -1,24 +1,15 @@
 #include "services/job_list_store.h"
 
 #include <QDateTime>
-#include <QFileSystemWatcher>
 #include <QJSEngine>
 #include <algorithm>
-#include <cerrno>
 
-#include "platform/file_io.h"
-#include "platform/logging.h"
-#include "platform/snack_host.h"
 
 namespace velmora {
 
-JobListStore::JobListStore(QObject* parent) : QObject(parent)
+JobListStore::JobListStore(QObject* parent)
+    : QObject(parent), m_file(this, {QStringLiteral("the job list"), QStringLiteral("JobListStore")}, [this] { emit changed(); })
 {
-    m_refreshTimer.setSingleShot(true);
-    m_refreshTimer.setInterval(50);  // one read for the burst of events a rename makes
-    connect(&m_refreshTimer, &QTimer::timeout, this, &JobListStore::refresh);
-    m_retryTimer.setInterval(5000);
-    connect(&m_retryTimer, &QTimer::timeout, this, &JobListStore::retrySave);
 }
 
 JobListStore::~JobListStore() = default;
@@ -37,12 +28,7 @@ JobListStore* JobListStore::create(QQmlEngine*, QJSEngine*)
 
 void JobListStore::load()
 {
-    m_retryTimer.stop();
-    QString error;
-    if (!m_file.load(m_documentsFolder, &error))
-        qCDebug(lcVelmora).noquote() << "JobListStore.load failed: " + error;
-    watchFile(this, m_watcher, m_refreshTimer, m_file.filePath());
-    emit changed();
+    m_file.load(m_documentsFolder);
 }
 
 void JobListStore::load(const QString& documentsFolder)
@@ -53,14 +39,7 @@ void JobListStore::load(const QString& documentsFolder)
 
 void JobListStore::loadInMemory()
 {
-    m_retryTimer.stop();
-    m_file.loadInMemory();
-    if (m_watcher) {
-        delete m_watcher;
-        m_watcher = nullptr;
-    }
-    m_toldUser = true;  // the start-up message said the folder cannot be written
-    emit changed();
+    m_file.loadInMemory({});  // the start-up message said the folder cannot be written
 }
 
 const HistoryEntry* JobListStore::line(std::int64_t id) const
@@ -90,34 +69,34 @@ bool JobListStore::addLine(HistoryEntry entry)
     return change({.kind = Change::add, .line = std::move(entry)});
 }
 
-bool JobListStore::updateLine(const HistoryEntry& entry)
+bool JobListStore::updateLine(const HistoryEntry& entry, Save how)
 {
-    return change({.kind = Change::update, .line = entry});
+    return change({.kind = Change::update, .line = entry}, how);
 }
 
-bool JobListStore::removeLine(std::int64_t id)
+bool JobListStore::removeLine(std::int64_t id, Save how)
 {
-    return change({.kind = Change::remove, .id = id});
+    return change({.kind = Change::remove, .id = id}, how);
 }
 
-bool JobListStore::restoreLine(HistoryEntry entry, std::size_t position)
+bool JobListStore::restoreLine(HistoryEntry entry, std::size_t position, Save how)
 {
-    return change({.kind = Change::restore, .line = std::move(entry), .position = position});
+    return change({.kind = Change::restore, .line = std::move(entry), .position = position}, how);
 }
 
-bool JobListStore::moveLine(std::int64_t id, std::size_t position)
+bool JobListStore::moveLine(std::int64_t id, std::size_t position, Save how)
 {
-    return change({.kind = Change::move, .id = id, .position = position});
+    return change({.kind = Change::move, .id = id, .position = position}, how);
 }
 
-bool JobListStore::setName(const std::string& name)
+bool JobListStore::setName(const std::string& name, Save how)
 {
-    return change({.kind = Change::name, .text = name});
+    return change({.kind = Change::name, .text = name}, how);
 }
 
-bool JobListStore::setNote(const std::string& note)
+bool JobListStore::setNote(const std::string& note, Save how)
 {
-    return change({.kind = Change::note, .text = note});
+    return change({.kind = Change::note, .text = note}, how);
 }
 
 bool JobListStore::replace(JobList list)
@@ -296,67 +275,23 @@ void JobListStore::Format::apply(Doc& book, const Change& change)
     job->date = change.date;  // a job's date is when it last changed
 }
 
-bool JobListStore::change(Change c)
+bool JobListStore::change(Change c, Save how)
 {
     // Line, name and note changes go to the job that is open now, wherever it is when written.
     if (!c.job)
         c.job = m_file.view().open.id;
     c.date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")).toStdString();
-    QString error;
-    int code = 0;
-    const bool inMemory = m_file.memoryOnly();
-    const bool written = m_file.change(std::move(c), &error, &code);
-    if (!inMemory) {
-        if (written) {
-            m_retryTimer.stop();
-            m_toldUser = false;
-            m_saveError.clear();
-        } else {
-            if (!m_retryTimer.isActive())
-                m_retryTimer.start();
-            qCDebug(lcVelmora).noquote() << "JobListStore.save failed: " + error;
-            m_saveError = code == EBUSY
-                              ? QStringLiteral("Could not save the job list: another copy of Velmora is using it")
-                              : platform::saveFailedMessage(QStringLiteral("the job list"), code);
-            if (!m_toldUser) {
-                m_toldUser = true;
-                SnackHost::instance().show(m_saveError);
-            }
-        }
-    }
-    emit changed();
-    return written;
+    return m_file.change(std::move(c), how);
 }
 
 bool JobListStore::retrySave()
 {
-    if (!m_file.hasPending()) {
-        m_retryTimer.stop();
-        return true;
-    }
-    QString error;
-    int code = 0;
-    const JobBook before = m_file.view();
-    const bool written = m_file.retry(&error, &code);
-    if (written) {
-        m_retryTimer.stop();
-        if (m_toldUser && !m_file.memoryOnly())
-            SnackHost::instance().show(QStringLiteral("The job list is saved again."));
-        m_toldUser = false;
-        m_saveError.clear();
-    }
-    if (written || !(m_file.view() == before))
-        emit changed();
-    return written;
+    return m_file.retrySave();
 }
 
 void JobListStore::refresh()
 {
-    if (m_file.filePath().isEmpty())
-        return;
-    watchFile(this, m_watcher, m_refreshTimer, m_file.filePath());
-    if (m_file.refresh())
-        emit changed();
+    m_file.refresh();
 }
 
 } // namespace velmora

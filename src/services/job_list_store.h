@@ -9,9 +9,8 @@
 #include <string>
 
 #include "models/job_list.h"
-#include "services/mirrored_file.h"
+#include "services/kept_file.h"
 
-class QFileSystemWatcher;
 class QQmlEngine;
 class QJSEngine;
 
@@ -45,18 +44,20 @@ public:
     const JobBook& book() const { return m_file.view(); }
     int lineCount() const { return static_cast<int>(m_file.view().open.lines.size()); }
     QString name() const { return QString::fromStdString(m_file.view().open.name); }
-    QString filePath() const { return m_file.filePath(); }
-    QString saveError() const { return m_saveError; }
-    bool hasUnsavedChanges() const { return m_file.hasPending(); }
+    QString filePath() const { return m_file.file().filePath(); }
+    QString saveError() const { return m_file.saveError(); }
+    bool hasUnsavedChanges() const { return m_file.file().hasPending(); }
+    void waitForSave() { m_file.settle(); }  // the write in the background, if any, ended
 
     // Each returns false when the change could not be written (it stays in memory and is retried).
+    // An edit in the list screen is written in the background: the list follows it at once.
     bool addLine(HistoryEntry line);                    // at the end; its id made unique in the list
-    bool updateLine(const HistoryEntry& line);          // the line with its id, in its place
-    bool removeLine(std::int64_t id);
-    bool restoreLine(HistoryEntry line, std::size_t position);
-    bool moveLine(std::int64_t id, std::size_t position);
-    bool setName(const std::string& name);
-    bool setNote(const std::string& note);
+    bool updateLine(const HistoryEntry& line, Save how = Save::now);  // the line with its id, in its place
+    bool removeLine(std::int64_t id, Save how = Save::now);
+    bool restoreLine(HistoryEntry line, std::size_t position, Save how = Save::now);
+    bool moveLine(std::int64_t id, std::size_t position, Save how = Save::now);
+    bool setName(const std::string& name, Save how = Save::now);
+    bool setNote(const std::string& note, Save how = Save::now);
     bool replace(JobList list);                          // the open job's content, as it is given
 
     // Jobs. newJob keeps the open one and opens a new, empty one, and gives its id (shown at once
@@ -109,17 +110,12 @@ private:
         static void normalize(Doc&) {}
     };
 
-    bool change(Change change);
+    bool change(Change change, Save how = Save::now);
     std::int64_t freshId() const;  // a job id no job has, from the clock
 
-    MirroredFile<Format> m_file;
+    KeptFile<Format> m_file;
     QString m_documentsFolder;
-    bool m_toldUser = false;
-    QString m_saveError;
     std::int64_t m_lastAdded = 0;
-    QFileSystemWatcher* m_watcher = nullptr;
-    QTimer m_refreshTimer;
-    QTimer m_retryTimer;
 };
 
 } // namespace velmora

@@ -58,7 +58,7 @@ public:
         ReadResult result = ReadResult::failed;
         if (ensureFile(error))
             result = readDisk(&read, &stamp, error, &code);
-        const bool ok = result == ReadResult::read || result == ReadResult::absent;
+        const bool ok = result == ReadResult::read || result == ReadResult::absent;  // no stamp yet: never unchanged
         if (ok) {
             m_disk = std::move(read);
             m_stamp = stamp;
@@ -90,6 +90,13 @@ public:
         return written;
     }
 
+    // Applies the change, to be written by a commit started later.
+    void queue(Change c)
+    {
+        Format::apply(m_view, c);
+        m_pending.push_back(std::move(c));
+    }
+
     // Writes what is pending; true when nothing is left pending.
     bool retry(QString* error, int* code)
     {
@@ -113,6 +120,8 @@ public:
         int code = 0;
         // Writers replace the file by renaming, so a read without the lock sees a whole file.
         switch (readDisk(&read, &stamp, &error, &code)) {
+        case ReadResult::unchanged:
+            return false;
         case ReadResult::absent:
         case ReadResult::read:
             if (m_stamp == stamp)
@@ -143,7 +152,6 @@ public:
         return QDir(documents).filePath(QStringLiteral("Velmora"));
     }
 
-private:
     // What the file held when this process last read or wrote it.
     struct Stamp {
         bool absent = false;
@@ -151,7 +159,26 @@ private:
         std::size_t hash = 0;
         bool operator==(const Stamp&) const = default;
     };
-    enum class ReadResult { absent, read, unreadable, failed };
+    // A write away from the UI thread: startCommit copies what it needs, runCommit (any thread)
+    // writes, finishCommit takes the outcome. No other change may commit in between.
+    struct Commit {
+        QString filePath;
+        Doc disk;
+        std::optional<Stamp> stamp;
+        std::vector<Change> changes;
+    };
+    struct Outcome {
+        bool written = false;
+        QString error;
+        int code = 0;
+        std::optional<Doc> disk;      // the file as read or written, when it differs from the commit's
+        std::optional<Stamp> stamp;
+        std::size_t changes = 0;      // the oldest pending changes it carried
+        bool readOthers = false;      // what another program wrote was read
+    };
+
+private:
+    enum class ReadResult { absent, read, unchanged, unreadable, failed };
 
     // How long a change waits for another copy of the program that is writing the file.
     static constexpr int lockWaitMs = 5000;
@@ -200,32 +227,42 @@ private:
     }
 
     // Only a file known to be absent is an empty document; anything that cannot be told is a failure.
-    ReadResult readDisk(Doc* out, Stamp* stamp, QString* error, int* code)
+    ReadResult readDisk(Doc* out, Stamp* stamp, QString* error, int* code) const
+    {
+        return readFile(m_filePath, m_stamp, out, stamp, error, code);
+    }
+
+    static ReadResult readFile(const QString& path, const std::optional<Stamp>& known, Doc* out, Stamp* stamp,
+                               QString* error, int* code)
     {
         *out = Doc{};
         platform::FileError fileError;
-        switch (platform::fileState(m_filePath, &fileError)) {
+        switch (platform::fileState(path, &fileError)) {
         case platform::FileState::absent:
             *stamp = Stamp{true, 0, 0};
             return ReadResult::absent;
         case platform::FileState::notAFile:
-            *error = native(m_filePath) + QStringLiteral(" is not a file");
+            *error = native(path) + QStringLiteral(" is not a file");
             *code = EISDIR;
             return ReadResult::failed;
         case platform::FileState::unknown:
-            *error = native(m_filePath) + QStringLiteral(": ") + fileError.message;
+            *error = native(path) + QStringLiteral(": ") + fileError.message;
             *code = fileError.code;
             return ReadResult::failed;
         case platform::FileState::file:
             break;
         }
         QByteArray data;
-        if (!platform::readWholeFile(m_filePath, &data, &fileError)) {
-            *error = native(m_filePath) + QStringLiteral(": ") + fileError.message;
+        if (!platform::readWholeFile(path, &data, &fileError)) {
+            *error = native(path) + QStringLiteral(": ") + fileError.message;
             *code = fileError.code;
             return ReadResult::failed;
         }
         *stamp = Stamp{false, data.size(), hashOf(data)};
+        // What this process last read or wrote needs no decoding: it is m_disk (a 500-line job list
+        // takes longer to decode than a frame lasts).
+        if (known && *stamp == *known)
+            return ReadResult::unchanged;
         if (!blank(data)) {
             try {
                 *out = Format::decode(data.toStdString());
@@ -239,14 +276,14 @@ private:
         return ReadResult::read;
     }
 
-    bool setAsideUnreadable(QString* error, int* code)
+    static bool setAsideUnreadable(const QString& path, QString* error, int* code)
     {
-        const QString base = m_filePath + QStringLiteral(".unreadable-")
+        const QString base = path + QStringLiteral(".unreadable-")
                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         QString target = base;
         for (int n = 2; QFileInfo::exists(target); ++n)
             target = base + QLatin1Char('-') + QString::number(n);
-        if (std::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(target).constData()) != 0) {
+        if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0) {
             *code = errno;
             *error = QStringLiteral("could not set the unreadable file aside: ")
                      + QString::fromLocal8Bit(std::strerror(*code));
@@ -262,61 +299,104 @@ private:
     // the pending changes, and writes the result through a temporary file.
     bool commit(QString* error, int* code)
     {
-        if (!ensureFile(error))
+        std::optional<Commit> next = startCommit(error, code);
+        if (!next)
             return false;
-        QLockFile lock(m_filePath + QStringLiteral(".lock"));
+        Outcome outcome = runCommit(std::move(*next));
+        *error = outcome.error;
+        *code = outcome.code;
+        const bool written = outcome.written;
+        finishCommit(std::move(outcome));
+        return written;
+    }
+
+public:
+    // What the write needs, copied: runCommit may run on another thread while changes go on.
+    std::optional<Commit> startCommit(QString* error, int* code)
+    {
+        *code = 0;
+        if (!ensureFile(error))
+            return std::nullopt;
+        return Commit{m_filePath, m_disk, m_stamp, m_pending};
+    }
+
+    static Outcome runCommit(Commit c)
+    {
+        Outcome out;
+        out.changes = c.changes.size();
+        QLockFile lock(c.filePath + QStringLiteral(".lock"));
         if (!lock.tryLock(lockWaitMs)) {
             if (lock.error() == QLockFile::LockFailedError) {
-                *error = QStringLiteral("another program holds ") + native(lock.fileName());
-                *code = EBUSY;
-                return false;
+                out.error = QStringLiteral("another program holds ") + native(lock.fileName());
+                out.code = EBUSY;
+                return out;
             }
             platform::FileError reason;
-            platform::probeFolderWrite(QFileInfo(m_filePath).path(), &reason);
-            *error = QStringLiteral("could not lock ") + native(m_filePath) + QStringLiteral(": ")
-                     + (reason.code ? reason.message : QStringLiteral("unknown error"));
-            *code = reason.code;
-            return false;
+            platform::probeFolderWrite(QFileInfo(c.filePath).path(), &reason);
+            out.error = QStringLiteral("could not lock ") + native(c.filePath) + QStringLiteral(": ")
+                        + (reason.code ? reason.message : QStringLiteral("unknown error"));
+            out.code = reason.code;
+            return out;
         }
         Doc onDisk;
         Stamp stamp;
-        switch (readDisk(&onDisk, &stamp, error, code)) {
+        switch (readFile(c.filePath, c.stamp, &onDisk, &stamp, &out.error, &out.code)) {
         case ReadResult::absent:
-            if (m_stamp != stamp)
-                m_disk = Doc{};  // removed by someone else: what they left is nothing
-            m_stamp = stamp;
+            if (c.stamp != stamp) {
+                out.disk = Doc{};  // removed by someone else: what they left is nothing
+                out.readOthers = true;
+            }
+            out.stamp = stamp;
+            break;
+        case ReadResult::unchanged:
             break;
         case ReadResult::read:
-            if (m_stamp != stamp) {
-                m_disk = std::move(onDisk);
-                m_stamp = stamp;
+            if (c.stamp != stamp) {
+                out.disk = std::move(onDisk);
+                out.stamp = stamp;
+                out.readOthers = true;
             }
             break;
         case ReadResult::unreadable:
-            if (!setAsideUnreadable(error, code))
-                return false;
-            m_stamp = Stamp{true, 0, 0};
+            if (!setAsideUnreadable(c.filePath, &out.error, &out.code))
+                return out;
+            out.stamp = Stamp{true, 0, 0};
             break;
         case ReadResult::failed:
-            return false;
+            return out;
         }
-        Doc next = m_disk;
-        for (const Change& c : m_pending)
-            Format::apply(next, c);
+        Doc next = out.disk ? *out.disk : c.disk;
+        for (const Change& change : c.changes)
+            Format::apply(next, change);
         const std::string text = Format::encode(next);
         const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
         platform::FileError writeError;
-        if (!platform::writeFileAtomically(m_filePath, bytes, &writeError)) {
-            *error = native(m_filePath) + QStringLiteral(": ") + writeError.message;
-            *code = writeError.code;
-            return false;
+        if (!platform::writeFileAtomically(c.filePath, bytes, &writeError)) {
+            out.error = native(c.filePath) + QStringLiteral(": ") + writeError.message;
+            out.code = writeError.code;
+            return out;
         }
-        m_disk = std::move(next);
-        m_stamp = Stamp{false, bytes.size(), hashOf(bytes)};
-        m_pending.clear();
-        return true;
+        out.written = true;
+        out.disk = std::move(next);
+        out.stamp = Stamp{false, bytes.size(), hashOf(bytes)};
+        return out;
     }
 
+    // Takes what the write learnt of the file, and drops the changes it wrote; true when what is
+    // shown may have changed (another copy's changes were read).
+    bool finishCommit(Outcome outcome)
+    {
+        if (outcome.disk)
+            m_disk = std::move(*outcome.disk);
+        if (outcome.stamp)
+            m_stamp = outcome.stamp;
+        if (outcome.written)
+            m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(outcome.changes));
+        rebuild();
+        return outcome.readOthers;
+    }
+
+private:
     Doc m_disk;
     std::optional<Stamp> m_stamp;
     std::vector<Change> m_pending;  // oldest first

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -145,6 +146,62 @@ TEST_F(JobListStoreTest, AnUnreadableFileIsSetAsideAndAFailedWriteIsToldAndRetri
     EXPECT_EQ(SnackHost::instance().text(), "The job list is saved again.");
     EXPECT_EQ(onDisk(), store.list());
     EXPECT_EQ(onDisk().note, "waits");
+}
+
+// Edits saved in the background show at once and reach the file in order, each once, also when a
+// change written at once and another copy's changes come between them.
+TEST_F(JobListStoreTest, EditsSavedInTheBackgroundShowAtOnceAndLandOnceInOrder)
+{
+    JobListStore other{nullptr};
+    store.load(documents.path());
+    other.load(documents.path());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(store.addLine(line(0, i + 1.0)));
+    const std::vector<std::int64_t> added = ids(store.list());
+    for (int i = 1; i <= 40; ++i) {
+        HistoryEntry e = *store.line(added[1]);
+        e.pieces = i;
+        EXPECT_TRUE(store.updateLine(e, Save::background));
+        EXPECT_EQ(store.line(added[1])->pieces, i) << "shown before it is written";
+        store.moveLine(added[static_cast<std::size_t>(i % 3)], 0, Save::background);
+        if (i % 10 == 0) {
+            other.addLine(line(0, 10.0 + i));
+            store.addLine(line(0, 100.0 + i));
+        }
+        QCoreApplication::processEvents();
+    }
+    store.setNote("last", Save::background);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.hasUnsavedChanges(); }, 10000));
+    EXPECT_EQ(onDisk(), store.list());
+    EXPECT_EQ(store.lineCount(), 3 + 4 + 4) << "every line once";
+    EXPECT_EQ(store.line(added[1])->pieces, 40);
+    EXPECT_EQ(store.list().note, "last");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.list() == store.list(); }, 5000)) << "the other copy reads it";
+}
+
+// A write in the background that fails is told once, and what waits is written when the folder
+// takes it again.
+TEST_F(JobListStoreTest, ABackgroundWriteThatFailsIsToldOnceAndRetried)
+{
+    store.load(documents.path());
+    ASSERT_TRUE(store.addLine(line(0, 1)));
+    QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
+    QFile::remove(path());
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("joblist.json")));  // writes now fail
+    EXPECT_TRUE(store.setNote("waits", Save::background));
+    EXPECT_TRUE(store.setName("Gate B", Save::background));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.saveError().isEmpty(); }, 10000));
+    store.waitForSave();
+    EXPECT_EQ(snacks.count(), 1) << "told once";
+    EXPECT_TRUE(SnackHost::instance().text().startsWith("Could not save the job list"));
+    EXPECT_EQ(store.list().note, "waits") << "still shown";
+    EXPECT_TRUE(store.hasUnsavedChanges());
+
+    ASSERT_TRUE(QDir(folder()).rmdir(QStringLiteral("joblist.json")));
+    EXPECT_TRUE(store.retrySave());
+    EXPECT_EQ(SnackHost::instance().text(), "The job list is saved again.");
+    EXPECT_EQ(onDisk().note, "waits");
+    EXPECT_EQ(onDisk().name, "Gate B");
 }
 
 // Several jobs: a new one keeps the old, any can be opened, renamed, copied and deleted (and put
