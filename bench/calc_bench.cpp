@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "services/calc_engine.h"
+#include "core/calc_engine.h"
 
 using namespace velmora;
 

@@ -40,18 +40,10 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     velmora::configureApplication();
-    QTemporaryDir dir;
-    velmora::loadStores({[&] { return velmora::platform::SettingsPreferences::openFile(dir.filePath("prefs.ini")); },
-                         dir.path()});
-    QQmlApplicationEngine engine;
-    QQuickWindow* window = velmora::openWindow(engine);
+    velmora::bench::RealWindow real;
+    QQuickWindow* window = real.window;
     if (!window)
         return 1;
-    window->resize(480, 900);
-    window->requestActivate();
-    if (!QTest::qWaitForWindowActive(window))
-        return 1;
-    QTest::qWait(300);
     QQuickItem* stack = findItem(window->contentItem(), QStringLiteral("screenStack"));
 
     const auto calculator = [&]() -> velmora::CalculatorScreenState* {

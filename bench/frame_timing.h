@@ -4,10 +4,15 @@
 // the first frame that shows its outcome.
 #include <QElapsedTimer>
 #include <QObject>
+#include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <vector>
+
+#include "app_startup.h"
+#include "platform/preferences.h"
 
 namespace velmora::bench {
 
@@ -35,5 +40,27 @@ double timeToFrame(QQuickWindow* window, Action action, Ready ready)
     QObject::disconnect(connection);
     return ok ? ms : -1;
 }
+
+// The real window on stores in a temporary folder, 480 × 900, active and settled; `window` is null
+// when it did not open.
+struct RealWindow {
+    QTemporaryDir dir;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+
+    RealWindow()
+    {
+        loadStores({[this] { return platform::SettingsPreferences::openFile(dir.filePath("prefs.ini")); }, dir.path()});
+        QQuickWindow* opened = openWindow(engine);
+        if (!opened)
+            return;
+        opened->resize(480, 900);
+        opened->requestActivate();
+        if (!QTest::qWaitForWindowActive(opened))
+            return;
+        QTest::qWait(300);
+        window = opened;
+    }
+};
 
 } // namespace velmora::bench

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "screens/calculator_input.h"
+#include "core/calculator_input.h"
 #include "widgets/dim_input_row.h"
 
 namespace {

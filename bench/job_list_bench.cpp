@@ -1,7 +1,7 @@
 // Job list: the file text of a 500-line list, written and read, and its CSV export.
 #include <benchmark/benchmark.h>
 
-#include "models/job_list.h"
+#include "core/job_list.h"
 
 namespace {
 

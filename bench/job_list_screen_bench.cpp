@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "app_startup.h"
-#include "models/job_list.h"
+#include "core/job_list.h"
 #include "platform/preferences.h"
 #include "screens/job_list_screen.h"
-#include "services/calc_engine.h"
+#include "core/calc_engine.h"
 #include "services/job_list_store.h"
 #include "frame_timing.h"
 #include "support/quick_items.h"
@@ -89,18 +89,10 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     velmora::configureApplication();
-    QTemporaryDir dir;
-    velmora::loadStores({[&] { return velmora::platform::SettingsPreferences::openFile(dir.filePath("prefs.ini")); },
-                         dir.path()});
-    QQmlApplicationEngine engine;
-    QQuickWindow* window = velmora::openWindow(engine);
+    velmora::bench::RealWindow real;
+    QQuickWindow* window = real.window;
     if (!window)
         return 1;
-    window->resize(480, 900);
-    window->requestActivate();
-    if (!QTest::qWaitForWindowActive(window))
-        return 1;
-    QTest::qWait(300);
     QQuickItem* stack = findItem(window->contentItem(), QStringLiteral("screenStack"));
     velmora::JobListStore& store = velmora::JobListStore::instance();
     const auto screenState = [&]() -> velmora::JobListScreenState* {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "models/section_catalogue.h"
+#include "core/sections/section_catalogue.h"
 #include "services/section_store.h"
 
 namespace {

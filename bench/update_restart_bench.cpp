@@ -12,7 +12,7 @@
 #include <ctime>
 #include <vector>
 
-#include "services/update_scripts.h"
+#include "core/updates/update_scripts.h"
 
 namespace {
 

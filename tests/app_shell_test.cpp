@@ -16,7 +16,7 @@
 #include <QTest>
 
 #include "app_startup.h"
-#include "models/history_entry.h"
+#include "core/history/history_entry.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "services/history_store.h"
@@ -24,6 +24,7 @@
 #include "services/settings_store.h"
 #include "services/update_service.h"
 #include "support/quick_items.h"
+#include "support/records.h"
 #include "velmora_app_state.h"
 
 using namespace velmora;
@@ -400,13 +401,8 @@ namespace {
 
 HistoryEntry savedFlatBar(std::int64_t id)
 {
-    HistoryEntry e;
-    e.id = id;
+    HistoryEntry e = test::flatBarRecord(id);
     e.date = "2026-12-16T09:30:00.000";
-    e.shapeId = "flatBar";
-    e.shapeName = "Flat Bar";
-    e.materialName = "Steel";
-    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
     e.result.totalKg = 11.775;
     return e;
 }

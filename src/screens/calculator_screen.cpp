@@ -1,11 +1,12 @@
 #include "screens/calculator_screen.h"
+#include "screens/calculator_text.h"
 
 #include <algorithm>
 #include <limits>
 
 #include <QHash>
 
-#include "models/number_text.h"
+#include "core/number_text.h"
 #include "services/section_store.h"
 
 #include <QDateTime>
@@ -13,20 +14,21 @@
 #include <exception>
 #include <map>
 
-#include "models/number_text.h"
+#include "core/number_text.h"
 #include "platform/snack_host.h"
-#include "screens/calculator_input.h"
+#include "core/calculator_input.h"
 #include "services/history_store.h"
 #include "services/job_list_store.h"
 #include "services/material_store.h"
 #include "services/settings_store.h"
-#include "widgets/results_card.h"
+#include "core/results_card.h"
 
 namespace velmora {
 
-namespace {
+using calculator_text::qs;
+using calculator_text::utf8;
 
-QString qs(std::string_view text);
+namespace {
 
 // "IPE 200 (EN 10365) · 28.48 cm² · 22.4 kg/m": the published figures as published, and the mass in
 // the other unit where the user reads weights in it.
@@ -59,16 +61,6 @@ QString sectionLine(const SectionSize& size, WeightUnit unit)
             line += " (" + lbPerFt(2) + ")";
     }
     return qs(line);
-}
-
-QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
 }
 
 // A picked unit name; nothing for a name that is none of the five.
@@ -224,58 +216,6 @@ QStringList CalculatorScreenState::units() const
     return names;
 }
 
-QStringList CalculatorScreenState::materialNames() const
-{
-    QStringList names;
-    for (const MetalMaterial& m : m_materials.all())
-        names << qs(m.name);
-    if (m_kept)
-        names << keptLabel();
-    return names;
-}
-
-bool CalculatorScreenState::keptChosen() const
-{
-    return m_kept && !m_materials.byName(m_materialName) && qs(m_kept->name) == m_materialName;
-}
-
-QString CalculatorScreenState::keptLabel() const
-{
-    return m_kept ? qs(m_kept->name) + QStringLiteral(" (saved)") : QString();
-}
-
-int CalculatorScreenState::materialIndex() const
-{
-    return static_cast<int>(materialNames().indexOf(keptChosen() ? keptLabel() : m_materialName));
-}
-
-MetalMaterial CalculatorScreenState::material() const
-{
-    if (auto found = m_materials.byName(m_materialName))
-        return *found;
-    if (m_kept && qs(m_kept->name) == m_materialName)
-        return *m_kept;
-    return builtInMaterials().front();
-}
-
-QString CalculatorScreenState::shownMaterialName() const
-{
-    return keptChosen() ? keptLabel() : qs(material().name);
-}
-
-void CalculatorScreenState::keep(const MetalMaterial& m)
-{
-    // A wrong weight without a word is the one thing not to do: the saved density stays, and says so.
-    m_kept = m;
-    m_materialName = qs(m.name);
-    snack(qs(m.name) + QStringLiteral(" is no longer in your materials \u2014 its saved density is used."));
-}
-
-QString CalculatorScreenState::densityText() const
-{
-    return qs(shortestText(material().density)) + QStringLiteral(" gr/cm\u00B3");
-}
-
 QString CalculatorScreenState::currency() const
 {
     return m_settings.currency();
@@ -390,228 +330,6 @@ QVariantList CalculatorScreenState::resultRowsList() const
                                 {QStringLiteral("shown"), value}});
     }
     return rows;
-}
-
-bool CalculatorScreenState::hasSections() const
-{
-    return m_shape && !builtInSections().filter(m_shape->type, {}, 1).empty();
-}
-
-QString CalculatorScreenState::sectionName() const
-{
-    return m_section ? qs(m_section->designation) : QStringLiteral("Custom");
-}
-
-QString CalculatorScreenState::sectionExtras() const
-{
-    if (!m_section)
-        return {};
-    QStringList parts;
-    static const QHash<QString, QString> names{
-        {QStringLiteral("r"), QStringLiteral("Root radius r")},   {QStringLiteral("r1"), QStringLiteral("Root radius r1")},
-        {QStringLiteral("r2"), QStringLiteral("Toe radius r2")},  {QStringLiteral("r3"), QStringLiteral("Toe radius r3")},
-        {QStringLiteral("tf"), QStringLiteral("Flange thk tf")},  {QStringLiteral("kdes"), QStringLiteral("Fillet k")}};
-    for (const auto& [name, value] : SectionCatalogue::extraDims(*m_section)) {
-        // A US table's figures as published, in inches.
-        const QString figure = m_section->imperial
-                                   ? qs(fixedText(value / 25.4, m_section->dimDecimals.at(name))) + QStringLiteral("\u00A0in")
-                                   : qs(calculator::clean(value)) + QStringLiteral("\u00A0mm");
-        parts << names.value(qs(name), qs(name)) + QChar(0x00A0) + figure;
-    }
-    return parts.join(QStringLiteral(" \u00B7 "));
-}
-
-const std::vector<const SectionSize*>& CalculatorScreenState::sectionMatches() const
-{
-    if (m_sectionMatches)
-        return *m_sectionMatches;
-    m_sectionMatches.emplace();
-    if (!m_shape)
-        return *m_sectionMatches;
-    // Every match: pipe and CHS together are over 500 sizes, and the list only makes rows it shows.
-    std::vector<const SectionSize*> found =
-        builtInSections().filter(m_shape->type, utf8(m_sectionFilter), std::numeric_limits<std::size_t>::max());
-    // Gauges by metal, the chosen material's first: a gauge's thickness belongs to its metal.
-    const std::string chosen = utf8(m_materialName);
-    std::vector<std::string> groups;
-    const auto order = [&](const SectionSize* size) -> std::size_t {
-        const std::string metal = sectionMaterial(*size);
-        if (metal.empty() || metal == chosen)
-            return 0;
-        const std::string group = sectionGroup(*size);
-        const auto it = std::find(groups.begin(), groups.end(), group);
-        if (it != groups.end())
-            return 1 + std::size_t(it - groups.begin());
-        groups.push_back(group);
-        return groups.size();
-    };
-    std::vector<std::pair<std::size_t, const SectionSize*>> keyed;
-    keyed.reserve(found.size());
-    for (const SectionSize* size : found)
-        keyed.emplace_back(order(size), size);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [key, size] : keyed)
-        m_sectionMatches->push_back(size);
-    return *m_sectionMatches;
-}
-
-std::vector<SectionChoiceModel::Choice> CalculatorScreenState::sectionChoiceRows() const
-{
-    std::vector<SectionChoiceModel::Choice> rows;
-    if (!m_shape)
-        return rows;
-    // "Custom" heads the whole list; while a filter is typed only sizes are listed.
-    if (sectionListsCustom())
-        rows.push_back({QStringLiteral("Custom"), QString(), QString()});
-    QString previous;
-    for (const SectionSize* size : sectionMatches()) {
-        const QString group = qs(sectionGroup(*size));
-        rows.push_back({qs(size->designation), group, group != previous ? group : QString()});
-        previous = group;
-    }
-    return rows;
-}
-
-QVariantList CalculatorScreenState::sectionChoices() const
-{
-    QVariantList choices;
-    for (const SectionChoiceModel::Choice& c : sectionChoiceRows()) {
-        choices.append(QVariantMap{{QStringLiteral("text"), c.name}, {QStringLiteral("group"), c.group},
-                                   {QStringLiteral("header"), c.header}});
-    }
-    return choices;
-}
-
-SectionChoiceModel* CalculatorScreenState::sectionModel()
-{
-    if (!m_sectionModel) {
-        m_sectionModel = new SectionChoiceModel(this);
-        m_sectionModel->setChoices(sectionChoiceRows());
-        connect(this, &CalculatorScreenState::sectionChoicesChanged, m_sectionModel,
-                [this] { m_sectionModel->setChoices(sectionChoiceRows()); });
-    }
-    return m_sectionModel;
-}
-
-int CalculatorScreenState::sectionHighlight() const
-{
-    return m_sectionHighlight;
-}
-
-QString CalculatorScreenState::sectionNoMatch() const
-{
-    if (sectionListsCustom() || !m_shape || !sectionMatches().empty())
-        return {};
-    return QStringLiteral("No size matches \u201C%1\u201D").arg(m_sectionFilter.trimmed());
-}
-
-void CalculatorScreenState::setSectionHighlight(int index)
-{
-    if (index == m_sectionHighlight)
-        return;
-    m_sectionHighlight = index;
-    emit sectionHighlightChanged();
-}
-
-// The best match while a filter is typed, else the chosen size (or "Custom").
-void CalculatorScreenState::resetSectionHighlight()
-{
-    if (!sectionListsCustom()) {
-        setSectionHighlight(sectionMatches().empty() ? -1 : 0);
-        return;
-    }
-    int index = 0;
-    if (m_section) {
-        const auto& all = sectionMatches();
-        const auto it = std::find(all.begin(), all.end(), m_section);
-        if (it != all.end())
-            index = 1 + int(it - all.begin());
-    }
-    setSectionHighlight(index);
-}
-
-void CalculatorScreenState::filterSections(const QString& typed)
-{
-    if (typed == m_sectionFilter)
-        return;
-    m_sectionFilter = typed;
-    m_sectionMatches.reset();
-    emit sectionChoicesChanged();
-    resetSectionHighlight();
-    emit sectionHighlightChanged();  // the view moved its cursor with the rows: put it back
-}
-
-void CalculatorScreenState::highlightSection(int index)
-{
-    const int count = int(sectionMatches().size()) + (sectionListsCustom() ? 1 : 0);
-    if (count == 0)
-        return;
-    setSectionHighlight(std::clamp(index, 0, count - 1));
-}
-
-bool CalculatorScreenState::pickSection()
-{
-    if (!m_shape)
-        return false;
-    const bool custom = sectionListsCustom();
-    const int index = m_sectionHighlight - (custom ? 1 : 0);
-    const auto& matches = sectionMatches();
-    if (m_sectionHighlight < 0 || index >= int(matches.size()))
-        return false;  // nothing matches what was typed: nothing changes
-    const QString designation = index < 0 ? QStringLiteral("Custom") : qs(matches[std::size_t(index)]->designation);
-    filterSections({});
-    chooseSection(designation);
-    return true;
-}
-
-void CalculatorScreenState::chooseSection(const QString& designation)
-{
-    if (!m_shape)
-        return;
-    const SectionSize* size = builtInSections().find(utf8(designation));
-    const SectionFamily* family = size ? sectionFamily(size->family) : nullptr;
-    if (!family || family->shape != m_shape->type) {
-        leaveSection();  // "Custom": the rows keep what they hold
-        resetSectionHighlight();
-        return;
-    }
-    for (const auto& [key, value] : SectionCatalogue::shapeDims(*size)) {
-        if (DimInput* d = dim(qs(key))) {
-            d->input()->setTextSilently(qs(calculator::clean(value)));
-            d->setUnit(Unit::mm);
-        }
-    }
-    m_section = size;
-    // A gauge is a thickness of one metal: that metal is what it weighs.
-    const QString metal = qs(sectionMaterial(*size));
-    if (!metal.isEmpty() && metal != m_materialName) {
-        if (!m_materials.byName(metal)) {
-            for (const MetalMaterial& m : builtInMaterials()) {
-                if (qs(m.name) == metal)
-                    m_kept = m;
-            }
-        }
-        setMaterialName(metal);
-        snack(qs(size->designation) + QStringLiteral(" is a gauge of ") + metal.toLower()
-              + QStringLiteral(" \u2014 the material is now ") + metal + QLatin1Char('.'));
-    }
-    emit sectionChanged();
-    resetSectionHighlight();
-    invalidate();
-}
-
-bool CalculatorScreenState::sectionFills(const QString& key) const
-{
-    return m_section && SectionCatalogue::shapeDims(*m_section).contains(utf8(key));
-}
-
-void CalculatorScreenState::leaveSection()
-{
-    if (!m_section)
-        return;
-    m_section = nullptr;
-    emit sectionChanged();
-    invalidate();
 }
 
 void CalculatorScreenState::initInputs()
@@ -785,32 +503,6 @@ void CalculatorScreenState::pickLengthUnit(const QString& unit)
     invalidate();
 }
 
-void CalculatorScreenState::setMaterialName(const QString& name)
-{
-    if (name == m_materialName)
-        return;
-    m_materialName = name;
-    m_lastChosen = material();
-    if (m_shape && m_shape->type == ShapeType::sheet) {
-        m_sectionMatches.reset();  // gauges list the chosen material's first
-        emit sectionChoicesChanged();
-    }
-    emit materialChanged();
-}
-
-void CalculatorScreenState::pickMaterial(const QString& name)
-{
-    setMaterialName(m_kept && name == keptLabel() ? qs(m_kept->name) : name);
-    // Another metal's gauge is not this metal's: the thickness stays, the size becomes "Custom".
-    if (m_section && !sectionMaterial(*m_section).empty() && qs(sectionMaterial(*m_section)) != m_materialName) {
-        snack(qs(m_section->designation) + QStringLiteral(" is a gauge of ") + qs(sectionMaterial(*m_section)).toLower()
-              + QStringLiteral(" \u2014 the size is now Custom, with its thickness."));
-        leaveSection();
-    }
-    resetSectionHighlight();
-    invalidate();
-}
-
 void CalculatorScreenState::pickMode(bool weight)
 {
     const CalcMode picked = weight ? CalcMode::byWeight : CalcMode::byLength;
@@ -872,272 +564,6 @@ void CalculatorScreenState::calculate()
     } catch (...) {
         setOutcome(std::nullopt, QStringLiteral("Could not calculate \u2014 check the inputs."));
     }
-}
-
-std::optional<HistoryEntry> CalculatorScreenState::buildEntry() const
-{
-    // Only a result for the inputs on the screen: an out-of-date one is no answer to them.
-    if (!hasResult() || !m_shape)
-        return std::nullopt;
-    const QDateTime now = QDateTime::currentDateTime();
-    const MetalMaterial chosen = material();
-    HistoryEntry e;
-    e.id = now.toMSecsSinceEpoch();
-    e.date = utf8(now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")));
-    e.shapeId = m_shape->id();
-    e.shapeName = m_shape->name;
-    e.materialName = chosen.name;
-    e.density = chosen.density;
-    for (const DimInput* d : m_dims) {
-        const auto value = calculator::parse(utf8(d->text()));
-        e.dims.emplace_back(utf8(d->key()), DimValue{value.value_or(0.0), std::string(unitName(d->unit()))});
-    }
-    const bool weight = m_shape->hasLength && m_mode == CalcMode::byWeight;
-    e.mode = weight ? "byWeight" : "byLength";
-    if (m_shape->hasLength && m_mode == CalcMode::byLength)
-        e.length = DimValue{calculator::parse(utf8(m_lengthInput.text())).value_or(0.0), std::string(unitName(m_lengthUnit))};
-    if (weight) {
-        const auto typed = calculator::parse(utf8(m_weightInput.text()));
-        e.weightKg = typed ? std::optional(kgOfWeightRow(*typed)) : std::nullopt;
-    }
-    e.pieces = m_result->pieces;
-    e.kgPrice = kgPriceOfPriceRow();
-    if (m_weightUnit != WeightUnit::kg)
-        e.weightUnit = weightUnitName(m_weightUnit);
-    e.currency = utf8(m_settings.currency());
-    if (m_section)
-        e.section = m_section->designation;
-    e.result = *m_result;
-    return e;
-}
-
-void CalculatorScreenState::save()
-{
-    std::optional<HistoryEntry> entry = buildEntry();
-    if (!entry) {
-        snack(QStringLiteral("Press CALCULATE first."));
-        return;
-    }
-    // A save that did not reach the disk must not read as saved.
-    if (m_history.add(std::move(*entry)))
-        snack(QStringLiteral("Saved to history"));
-    else if (m_history.inMemoryOnly())  // why was said once at start
-        snack(QStringLiteral("Added to the history until Velmora closes."));
-    else
-        snack(m_history.saveError());
-}
-
-void CalculatorScreenState::setJobLineId(qint64 id)
-{
-    if (id == m_jobLineId)
-        return;
-    m_jobLineId = id;
-    emit jobLineChanged();
-}
-
-QString CalculatorScreenState::addToListText() const
-{
-    return m_jobLineId != 0 ? QStringLiteral("Add to list as a new line") : QStringLiteral("Add to list");
-}
-
-int CalculatorScreenState::jobLineNumber() const
-{
-    if (m_jobLineId == 0)
-        return 0;
-    const auto& lines = m_jobList->list().lines;
-    const auto at = std::find_if(lines.begin(), lines.end(), [this](const HistoryEntry& l) { return l.id == m_jobLineId; });
-    return at == lines.end() ? 0 : static_cast<int>(at - lines.begin()) + 1;
-}
-
-QString CalculatorScreenState::updateLineText() const
-{
-    if (m_jobLineId == 0)
-        return {};
-    const int n = jobLineNumber();
-    return n > 0 ? QStringLiteral("Update line %1").arg(n) : QStringLiteral("Add the line again");
-}
-
-QStringList CalculatorScreenState::inputsFingerprint() const
-{
-    QStringList out;
-    for (const DimInput* d : m_dims)
-        out << d->text() << d->unitText();
-    out << m_lengthInput.text() << lengthUnitText() << m_weightInput.text() << m_piecesInput.text()
-        << m_kgPriceInput.text() << weightUnitText() << m_materialName << QString::number(static_cast<int>(m_mode))
-        << (m_section ? qs(m_section->designation) : QString());
-    return out;
-}
-
-QString CalculatorScreenState::leaveQuestion() const
-{
-    if (m_jobLineId == 0 || inputsFingerprint() == m_lineInputs)
-        return {};
-    const int n = jobLineNumber();
-    if (n == 0)
-        return QStringLiteral("Add the line to %1 again with the new figures?").arg(qs(m_jobList->list().name));
-    return QStringLiteral("Update line %1 with the new figures?").arg(n);
-}
-
-QString CalculatorScreenState::jobLineCaption() const
-{
-    if (m_jobLineId == 0)
-        return {};
-    const JobList list = m_jobList->list();
-    const auto at = std::find_if(list.lines.begin(), list.lines.end(), [this](const HistoryEntry& l) { return l.id == m_jobLineId; });
-    if (at == list.lines.end())
-        return QStringLiteral("Editing a line no longer in ") + qs(list.name) + QStringLiteral(": it will be added again");
-    return QStringLiteral("Editing line %1 of %2").arg(at - list.lines.begin() + 1).arg(qs(list.name));
-}
-
-void CalculatorScreenState::addToList()
-{
-    std::optional<HistoryEntry> entry = buildEntry();
-    if (!entry) {
-        snack(QStringLiteral("Press CALCULATE first."));
-        return;
-    }
-    // The calculator stays ready for the next line: a job is many lines from one screen.
-    const QString name = qs(m_jobList->list().name);
-    const bool written = m_jobList->addLine(std::move(*entry));
-    const int n = m_jobList->lineCount();
-    const QString done = QStringLiteral("Added to %1 (%2)").arg(name, n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n));
-    if (written)
-        snack(done);
-    else if (m_jobList->saveError().isEmpty())  // a list in memory: why was said at start
-        snack(done + QStringLiteral(" until Velmora closes."));
-    else
-        snack(m_jobList->saveError());
-}
-
-bool CalculatorScreenState::updateLine()
-{
-    std::optional<HistoryEntry> entry = buildEntry();
-    if (m_jobLineId == 0 || !entry) {
-        snack(QStringLiteral("Press CALCULATE first."));
-        return false;
-    }
-    const QString name = qs(m_jobList->list().name);
-    bool written = false;
-    QString done;
-    std::optional<HistoryEntry> before;
-    if (const HistoryEntry* line = m_jobList->line(m_jobLineId)) {
-        before = *line;
-        entry->id = m_jobLineId;
-        written = m_jobList->updateLine(*entry);
-        done = QStringLiteral("Line %1 of %2 updated").arg(jobLineNumber()).arg(name);
-    } else {
-        // The line it came from is gone (removed here or by another copy): it becomes a new one,
-        // and this screen edits that one from now on.
-        written = m_jobList->addLine(std::move(*entry));
-        if (!m_jobList->list().lines.empty())
-            setJobLineId(m_jobList->list().lines.back().id);
-        done = QStringLiteral("Line %1 of %2 added again").arg(jobLineNumber()).arg(name);
-    }
-    const bool inMemory = !written && m_jobList->saveError().isEmpty();  // why was said at start
-    // The line's old figures come back with Undo; this screen, if still open, then asks again
-    // before it is left.
-    const auto tell = [&](const QString& text) {
-        if (!before) {
-            snack(text);
-            return;
-        }
-        SnackHost::instance().show(text, QStringLiteral("Undo"), [store = m_jobList, old = *before, self = QPointer(this)] {
-            store->updateLine(old);
-            if (self)
-                self->m_lineInputs.clear();
-        });
-    };
-    if (written)
-        tell(done);
-    else if (inMemory)
-        tell(done + QStringLiteral(" until Velmora closes."));
-    else
-        snack(m_jobList->saveError());
-    if (written || inMemory)
-        m_lineInputs = inputsFingerprint();
-    emit jobLineChanged();
-    return written || inMemory;
-}
-
-bool CalculatorScreenState::calculateAndUpdateLine()
-{
-    if (!hasResult())
-        calculate();
-    // A failed calculation shows its message; the line keeps its figures.
-    return hasResult() && updateLine();
-}
-
-void CalculatorScreenState::listAction()
-{
-    if (m_jobLineId != 0)
-        updateLine();
-    else
-        addToList();
-}
-
-void CalculatorScreenState::share()
-{
-    const std::optional<HistoryEntry> entry = buildEntry();
-    if (!entry) {
-        snack(QStringLiteral("Press CALCULATE first."));
-        return;
-    }
-    const std::string materialName = material().name;
-    const std::string dims = entry->section.empty() ? entry->dimsSummary()
-                                                    : entry->section + " (" + entry->dimsSummary() + ")";
-    const std::string text = shareSummary(dims, materialName, entry->result, resultFormat(), m_shape->name);
-    emit shareRequested(qs(text), qs(m_shape->name + " \u2014 " + materialName));
-}
-
-QVariantMap CalculatorScreenState::checkNewMaterial(const QString& name, const QString& densityText) const
-{
-    const auto problem = [](const QString& message, const char* field) {
-        return QVariantMap{{QStringLiteral("message"), message}, {QStringLiteral("field"), QString::fromLatin1(field)}};
-    };
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return problem(QStringLiteral("Enter a name."), "name");
-    // A built-in name in any letter case would be added as nothing at all.
-    for (const MetalMaterial& m : builtInMaterials()) {
-        if (qs(m.name).compare(trimmed, Qt::CaseInsensitive) == 0)
-            return problem(qs(m.name) + QStringLiteral(" is already in the list \u2014 choose another name."), "name");
-    }
-    const auto density = calculator::parse(utf8(densityText));
-    if (!density || !std::isfinite(*density) || !(*density > 0))
-        return problem(QStringLiteral("Enter a density greater than 0."), "density");
-    return {};
-}
-
-bool CalculatorScreenState::addCustomMaterial(const QString& name, const QString& densityText)
-{
-    const QVariantMap problem = checkNewMaterial(name, densityText);
-    if (!problem.isEmpty()) {
-        snack(problem.value(QStringLiteral("message")).toString());
-        return false;
-    }
-    const QString trimmed = name.trimmed();
-    m_materials.addCustom(trimmed, *calculator::parse(utf8(densityText)));
-    setMaterialName(trimmed);
-    invalidate();
-    return true;
-}
-
-void CalculatorScreenState::onStores()
-{
-    if (!m_shape)
-        return;
-    if (!m_materials.byName(m_materialName) && !keptChosen()) {
-        // The chosen material left the user's materials: this screen keeps it as it was.
-        if (m_lastChosen.isCustom && qs(m_lastChosen.name) == m_materialName) {
-            keep(m_lastChosen);
-        } else {
-            m_materialName = qs(m_materials.all().front().name);
-            setOutcome(std::nullopt, std::nullopt);
-        }
-    }
-    m_lastChosen = material();
-    emit materialsChanged();
-    emit materialChanged();
 }
 
 void CalculatorScreenState::snack(const QString& text)

@@ -11,14 +11,14 @@
 #include <optional>
 #include <vector>
 
-#include "models/history_entry.h"
-#include "models/metal_material.h"
-#include "models/section_catalogue.h"
-#include "models/shape_def.h"
+#include "core/history/history_entry.h"
+#include "core/metal_material.h"
+#include "core/sections/section_catalogue.h"
+#include "core/shape_def.h"
 #include "screens/section_choice_model.h"
-#include "services/calc_engine.h"
+#include "core/calc_engine.h"
 #include "widgets/dim_input_row.h"
-#include "widgets/results_card.h"
+#include "core/results_card.h"
 
 Q_DECLARE_METATYPE(velmora::HistoryEntry)
 

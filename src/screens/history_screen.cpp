@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "models/shape_def.h"
+#include "core/shape_def.h"
 #include "screens/calculator_screen.h"
-#include "screens/history_text.h"
+#include "core/history/history_text.h"
 #include "platform/local_dates.h"
 #include "platform/snack_host.h"
 #include "services/history_store.h"

@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
-#include "models/history_entry.h"
+#include "core/history/history_entry.h"
 
 namespace velmora {
 

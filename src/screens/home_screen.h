@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
-#include "models/shape_def.h"
+#include "core/shape_def.h"
 
 namespace velmora {
 

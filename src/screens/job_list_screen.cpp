@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "models/number_text.h"
+#include "core/number_text.h"
 #include "platform/app_version.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/snack_host.h"
-#include "screens/history_text.h"
+#include "core/history/history_text.h"
 #include "screens/jobs_screen.h"
 #include "services/job_list_pdf.h"
 #include "services/job_list_store.h"

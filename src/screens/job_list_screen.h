@@ -9,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
-#include "models/job_list.h"
+#include "core/job_list.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "models/number_text.h"
+#include "core/number_text.h"
 #include "platform/snack_host.h"
 #include "services/job_list_store.h"
 #include "services/settings_store.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
-#include "models/number_text.h"
+#include "core/number_text.h"
 #include "platform/app_version.h"
 #include "platform/libraries.h"
 #include "platform/snack_host.h"

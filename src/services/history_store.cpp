@@ -21,18 +21,6 @@ HistoryStore::HistoryStore(QObject* parent)
 
 HistoryStore::~HistoryStore() = default;
 
-HistoryStore& HistoryStore::instance()
-{
-    static HistoryStore* store = new HistoryStore(nullptr);  // lives until the process ends
-    return *store;
-}
-
-HistoryStore* HistoryStore::create(QQmlEngine*, QJSEngine*)
-{
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
-}
-
 void HistoryStore::load()
 {
     m_file.load(m_documentsFolder);

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QObject>
+
+#include "services/app_singleton.h"
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "models/history_entry.h"
+#include "core/history/history_entry.h"
+#include "core/history/history_file.h"
 #include "services/kept_file.h"
 
 class QQmlEngine;
@@ -24,7 +27,7 @@ namespace velmora {
 // memory and goes to disk with the next write that succeeds. A file that could not be read is never
 // overwritten: it is read again at the next change, and set aside if it still makes no sense.
 // Changes that wait are written again every few seconds, and the screens mark their entries.
-class HistoryStore : public QObject {
+class HistoryStore : public QObject, public AppSingleton<HistoryStore> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -37,8 +40,6 @@ public:
     explicit HistoryStore(QObject* parent);
     ~HistoryStore() override;
 
-    static HistoryStore& instance();
-    static HistoryStore* create(QQmlEngine*, QJSEngine*);
 
     // Reads the history file of the user's Documents folder; the overload uses the given folder in
     // place of Documents (tests, benchmarks).

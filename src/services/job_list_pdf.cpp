@@ -9,9 +9,9 @@
 #include <QTextOption>
 #include <vector>
 
-#include "models/number_text.h"
+#include "core/number_text.h"
 #include "platform/local_dates.h"
-#include "screens/history_text.h"
+#include "core/history/history_text.h"
 
 namespace velmora {
 

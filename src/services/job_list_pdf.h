@@ -5,7 +5,7 @@
 #include <QPageSize>
 #include <QString>
 
-#include "models/job_list.h"
+#include "core/job_list.h"
 
 namespace velmora {
 

@@ -14,18 +14,6 @@ JobListStore::JobListStore(QObject* parent)
 
 JobListStore::~JobListStore() = default;
 
-JobListStore& JobListStore::instance()
-{
-    static JobListStore* store = new JobListStore(nullptr);  // lives until the process ends
-    return *store;
-}
-
-JobListStore* JobListStore::create(QQmlEngine*, QJSEngine*)
-{
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
-}
-
 void JobListStore::load()
 {
     m_file.load(m_documentsFolder);

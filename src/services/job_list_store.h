@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+
+#include "services/app_singleton.h"
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -8,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "models/job_list.h"
+#include "core/job_list.h"
 #include "services/kept_file.h"
 
 class QQmlEngine;
@@ -22,7 +24,7 @@ namespace velmora {
 // through the snack host and retried. One job is open: the job list shows it and lines go to it.
 // A change names the job it was made to, so it lands there also when another copy opened another
 // job meanwhile.
-class JobListStore : public QObject {
+class JobListStore : public QObject, public AppSingleton<JobListStore> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -33,8 +35,6 @@ public:
     explicit JobListStore(QObject* parent);
     ~JobListStore() override;
 
-    static JobListStore& instance();
-    static JobListStore* create(QQmlEngine*, QJSEngine*);
 
     void load();                                 // from the user's Documents
     void load(const QString& documentsFolder);   // tests, benchmarks

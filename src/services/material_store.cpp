@@ -31,18 +31,6 @@ MaterialStore::MaterialStore(QObject* parent) : QObject(parent) {}
 
 MaterialStore::~MaterialStore() = default;
 
-MaterialStore& MaterialStore::instance()
-{
-    static MaterialStore* store = new MaterialStore(nullptr);  // lives until the process ends
-    return *store;
-}
-
-MaterialStore* MaterialStore::create(QQmlEngine*, QJSEngine*)
-{
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
-}
-
 void MaterialStore::load()
 {
     load(platform::SettingsPreferences::openUserStore());

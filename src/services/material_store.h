@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+
+#include "services/app_singleton.h"
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -8,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "models/metal_material.h"
+#include "core/metal_material.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -22,7 +24,7 @@ class Preferences;
 // The built-in materials and the user's own, kept as a JSON array under "customMaterials" in the
 // preferences. Observers connect to changed(); it is emitted after load and after every change,
 // once the write has finished.
-class MaterialStore : public QObject {
+class MaterialStore : public QObject, public AppSingleton<MaterialStore> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -33,8 +35,6 @@ public:
     explicit MaterialStore(QObject* parent);
     ~MaterialStore() override;
 
-    static MaterialStore& instance();
-    static MaterialStore* create(QQmlEngine*, QJSEngine*);
 
     // Opens the user's preferences store; the overload takes any store (tests, benchmarks).
     void load();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/section_catalogue.h"
+#include "core/sections/section_catalogue.h"
 
 namespace velmora {
 

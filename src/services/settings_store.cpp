@@ -3,7 +3,7 @@
 #include <QJSEngine>
 #include <algorithm>
 
-#include "models/number_text.h"
+#include "core/number_text.h"
 #include "platform/logging.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
@@ -55,18 +55,6 @@ std::string_view themeSettingName(ThemeSetting value)
 SettingsStore::SettingsStore(QObject* parent) : QObject(parent) {}
 
 SettingsStore::~SettingsStore() = default;
-
-SettingsStore& SettingsStore::instance()
-{
-    static SettingsStore* store = new SettingsStore(nullptr);  // lives until the process ends
-    return *store;
-}
-
-SettingsStore* SettingsStore::create(QQmlEngine*, QJSEngine*)
-{
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
-}
 
 void SettingsStore::load()
 {

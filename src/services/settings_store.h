@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QObject>
+
+#include "services/app_singleton.h"
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <string_view>
 
-#include "models/shape_def.h"
-#include "widgets/results_card.h"
+#include "core/shape_def.h"
+#include "core/results_card.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -24,7 +26,7 @@ std::string_view themeSettingName(ThemeSetting value);  // "system", "light", "d
 // The user's settings, loaded once at start-up and written through on every change.
 // Observers connect to changed(); it is emitted after load and after every setter, once the
 // value is persisted.
-class SettingsStore : public QObject {
+class SettingsStore : public QObject, public AppSingleton<SettingsStore> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -42,8 +44,6 @@ public:
     explicit SettingsStore(QObject* parent);
     ~SettingsStore() override;
 
-    static SettingsStore& instance();
-    static SettingsStore* create(QQmlEngine*, QJSEngine*);
 
     // Opens the user's preferences store; the overload takes any store (tests, benchmarks), or none:
     // the defaults, kept in memory only.

@@ -17,7 +17,7 @@
 
 #include "platform/file_io.h"
 #include "platform/logging.h"
-#include "services/update_scripts.h"
+#include "core/updates/update_scripts.h"
 
 namespace velmora::update {
 

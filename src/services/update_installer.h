@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "services/update_feed.h"
+#include "core/updates/update_feed.h"
 
 // The file work of installing an update. Each function is self-contained and may run on a worker
 // thread; the service calls them one after another.

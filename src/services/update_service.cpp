@@ -27,8 +27,9 @@
 #include "platform/file_io.h"
 #include "platform/logging.h"
 #include "platform/snack_host.h"
+#include "services/update_download.h"
 #include "services/update_installer.h"
-#include "services/update_scripts.h"
+#include "core/updates/update_scripts.h"
 
 namespace velmora {
 
@@ -71,20 +72,6 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType)
         return QString::fromUtf8(body);
     }
     return QString::fromLatin1(body);
-}
-
-// Every request of the service: the test's authorities trusted as well, redirects only to https,
-// never an answer from a cache.
-QNetworkRequest httpsRequest(const QUrl& url, const QList<QSslCertificate>& trusted)
-{
-    QNetworkRequest request(url);
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    if (!trusted.isEmpty())
-        ssl.addCaCertificates(trusted);
-    request.setSslConfiguration(ssl);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    return request;
 }
 
 struct WorkResult {
@@ -134,18 +121,6 @@ UpdateService::Config UpdateService::defaultConfig()
 UpdateService::UpdateService(QObject* parent) : QObject(parent), m_config(defaultConfig()) {}
 
 UpdateService::~UpdateService() = default;
-
-UpdateService& UpdateService::instance()
-{
-    static UpdateService* service = new UpdateService(nullptr);
-    return *service;
-}
-
-UpdateService* UpdateService::create(QQmlEngine*, QJSEngine*)
-{
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
-}
 
 void UpdateService::setNavigatorKey(QQuickItem* stack)
 {
@@ -254,7 +229,7 @@ void UpdateService::fetch(std::function<void(std::optional<UpdateInfo>)> done)
         return fail(QStringLiteral("the feed address %1 is not an https address").arg(m_config.feedUrl));
     url.setQuery(QStringLiteral("t=") + QString::number(QDateTime::currentMSecsSinceEpoch()));
 
-    QNetworkReply* reply = network().get(httpsRequest(url, m_config.trustedCertificates));
+    QNetworkReply* reply = network().get(update::httpsRequest(url, m_config.trustedCertificates));
 
     struct Flags {
         bool timedOut = false;
@@ -449,117 +424,22 @@ void UpdateService::download(const QString& address, const QString& path, std::f
 {
     setProgress(0);
     openProgressDialog();
-
-    struct State {
-        QFile file;
-        qint64 total = -1;
-        qint64 received = 0;
-        QString error;
-        bool cancelled = false;
-        QElapsedTimer clock;
-        std::deque<std::pair<qint64, qint64>> marks;  // (ms since the start, bytes received then)
-    };
-    auto state = std::make_shared<State>();
-    const auto fail = [this, state, done](const QString& why) {
-        m_cancel = nullptr;
-        state->file.close();
-        QFile::remove(state->file.fileName());
-        closeDialog();
-        if (state->cancelled) {
-            qCDebug(lcVelmora).noquote() << QStringLiteral("download cancelled by the user");
-            snack(QStringLiteral("Update cancelled."));
-        } else {
-            qCDebug(lcVelmora).noquote() << QStringLiteral("download failed: ") + why;
-            snack(QStringLiteral("Download failed. Check your internet connection."));
-        }
-        done(false);
-    };
-
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https"))
-        return fail(QStringLiteral("%1 is not an https address").arg(address));
-    state->file.setFileName(path);
-    if (!state->file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return fail(QStringLiteral("%1: %2").arg(path, state->file.errorString()));
-
-    QNetworkRequest request = httpsRequest(url, m_config.trustedCertificates);
-    request.setRawHeader("Accept-Encoding", "identity");
-    request.setTransferTimeout(m_config.stallTimeoutMs);
-    QNetworkReply* reply = network().get(request);
-    m_cancel = [reply, state] {
-        state->cancelled = true;
-        reply->abort();
-    };
-
-    // The average rate over the last window: a trickle fails as a stall does.
-    state->clock.start();
-    state->marks.emplace_back(0, 0);
-    const int windowMs = m_config.rateWindowMs;
-    const qint64 minBytes = m_config.minBytesPerSecond * windowMs / 1000;
-    auto* rateTimer = new QTimer(reply);
-    rateTimer->setInterval(std::max(50, windowMs / 60));
-    connect(rateTimer, &QTimer::timeout, reply, [reply, state, windowMs, minBytes] {
-        const qint64 now = state->clock.elapsed();
-        state->marks.emplace_back(now, state->received);
-        while (state->marks.size() > 1 && state->marks[1].first <= now - windowMs)
-            state->marks.pop_front();
-        const auto& [since, then] = state->marks.front();
-        if (now - since >= windowMs && state->received - then < minBytes && state->error.isEmpty()) {
-            state->error = QStringLiteral("less than %1 bytes arrived in %2 s").arg(minBytes).arg(windowMs / 1000.0);
-            reply->abort();
-        }
-    });
-    rateTimer->start();
-
-    const qint64 limit = m_config.maxPackageBytes;
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, state, limit] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        // A content encoding makes the length that of the encoded bytes: the total is unknown then.
-        state->total = length.isValid() && !reply->hasRawHeader("Content-Encoding") ? length.toLongLong() : -1;
-        if (state->total > limit) {
-            state->error = QStringLiteral("the package is larger than %1 bytes").arg(limit);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, state, limit] {
-        if (!state->error.isEmpty())
-            return;
-        const QByteArray piece = reply->readAll();
-        if (state->received + piece.size() > limit) {
-            state->error = QStringLiteral("the package is larger than %1 bytes").arg(limit);
-            reply->abort();
-            return;
-        }
-        if (state->file.write(piece) != piece.size()) {
-            state->error = QStringLiteral("%1: %2").arg(state->file.fileName(), state->file.errorString());
-            reply->abort();
-            return;
-        }
-        state->received += piece.size();
-        if (state->total > 0)
-            setProgress(std::min(1.0, double(state->received) / double(state->total)));
-    });
-    const int stallMs = m_config.stallTimeoutMs;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, state, fail, done, stallMs] {
-        reply->deleteLater();
-        m_cancel = nullptr;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (state->cancelled)
-            return fail(QString());
-        if (!state->error.isEmpty())
-            return fail(state->error);
-        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
-            return fail(QStringLiteral("nothing was received for %1 s").arg(stallMs / 1000.0));
-        if (reply->error() != QNetworkReply::NoError)
-            return fail(reply->errorString());
-        if (status < 200 || status > 299)
-            return fail(QStringLiteral("the server answered with status %1").arg(status));
-        if (!state->file.flush())
-            return fail(QStringLiteral("%1: %2").arg(state->file.fileName(), state->file.errorString()));
-        state->file.close();
-        closeDialog();
-        done(true);
-    });
+    const update::DownloadLimits limits{m_config.trustedCertificates, m_config.stallTimeoutMs, m_config.rateWindowMs,
+                                        m_config.minBytesPerSecond, m_config.maxPackageBytes};
+    m_cancel = update::startDownload(
+        network(), this, address, path, limits, [this](double progress) { setProgress(progress); },
+        [this, done](const update::DownloadEnd& end) {
+            m_cancel = nullptr;
+            closeDialog();
+            if (end.cancelled) {
+                qCDebug(lcVelmora).noquote() << QStringLiteral("download cancelled by the user");
+                snack(QStringLiteral("Update cancelled."));
+            } else if (!end.ok) {
+                qCDebug(lcVelmora).noquote() << QStringLiteral("download failed: ") + end.error;
+                snack(QStringLiteral("Download failed. Check your internet connection."));
+            }
+            done(end.ok);
+        });
 }
 
 void UpdateService::afterDownload(const UpdateInfo& info, const QString& work)

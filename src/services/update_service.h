@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+
+#include "services/app_singleton.h"
 #include <QPointer>
 #include <QQuickItem>
 #include <QSslCertificate>
@@ -11,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "services/update_feed.h"
+#include "core/updates/update_feed.h"
 #include "services/update_installer.h"
 
 class QQmlEngine;
@@ -25,7 +27,7 @@ namespace velmora {
 // Looks for a newer build in the version feed, asks the user, downloads, verifies and installs it.
 // The program has one service (instance()); it reaches the UI only through the window's screen stack
 // (navigatorKey), whose current screen opens its dialogs, and through the snack host.
-class UpdateService : public QObject {
+class UpdateService : public QObject, public AppSingleton<UpdateService> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -67,8 +69,6 @@ public:
     explicit UpdateService(QObject* parent);
     ~UpdateService() override;
 
-    static UpdateService& instance();
-    static UpdateService* create(QQmlEngine*, QJSEngine*);
 
     QQuickItem* navigatorKey() const { return m_navigator; }
     void setNavigatorKey(QQuickItem* stack);

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 
 #include "services/theme_manager.h"
-#include "widgets/shape_geometry.h"
+#include "core/shape_geometry.h"
 
 namespace velmora {
 

@@ -10,8 +10,8 @@
 #include <QPointF>
 #include <QString>
 
-#include "models/shape_def.h"
-#include "widgets/shape_geometry.h"
+#include "core/shape_def.h"
+#include "core/shape_geometry.h"
 
 class QPainter;
 class QPaintDevice;

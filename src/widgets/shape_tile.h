@@ -6,7 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "models/shape_def.h"
+#include "core/shape_def.h"
 
 namespace velmora {
 

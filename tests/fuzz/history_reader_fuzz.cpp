@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "models/history_entry.h"
-#include "screens/history_text.h"
+#include "core/history/history_entry.h"
+#include "core/history/history_file.h"
+#include "core/history/history_text.h"
 
 using velmora::HistoryEntry;
 using velmora::Json;

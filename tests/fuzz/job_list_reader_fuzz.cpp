@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "models/job_list.h"
+#include "core/job_list.h"
 
 namespace {
 

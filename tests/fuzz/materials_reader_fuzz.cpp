@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "models/metal_material.h"
+#include "core/metal_material.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "screens/calculator_input.h"
+#include "core/calculator_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "models/number_text.h"
+#include "core/number_text.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "screens/calculator_screen.h"
@@ -16,7 +16,7 @@
 #include "services/section_store.h"
 #include "services/material_store.h"
 #include "services/settings_store.h"
-#include "widgets/results_card.h"
+#include "core/results_card.h"
 
 using namespace velmora;
 

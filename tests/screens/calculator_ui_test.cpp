@@ -16,7 +16,7 @@
 #include <QTest>
 
 #include "app_startup.h"
-#include "models/shape_def.h"
+#include "core/shape_def.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "screens/calculator_screen.h"
@@ -25,6 +25,7 @@
 #include "services/material_store.h"
 #include "services/settings_store.h"
 #include "support/quick_items.h"
+#include "support/real_window.h"
 
 using namespace velmora;
 
@@ -40,8 +41,7 @@ protected:
 
     void SetUp() override
     {
-        loadStores({[&] { return platform::SettingsPreferences::openFile(dir.filePath(QStringLiteral("prefs.ini"))); },
-                    dir.path()});
+        test::loadStoresIn(dir);
         window = openWindow(engine);
         ASSERT_NE(window, nullptr);
         window->resize(480, 900);

@@ -11,19 +11,14 @@
 #include "services/history_store.h"
 #include "services/settings_store.h"
 
+#include "support/records.h"
 using namespace velmora;
 
 namespace {
 
 HistoryEntry record(std::int64_t id, const char* shapeId = "flatBar")
 {
-    HistoryEntry e;
-    e.id = id;
-    e.date = "2024-03-05T14:07:09.000";
-    e.shapeId = shapeId;
-    e.shapeName = "Flat Bar";
-    e.materialName = "Steel";
-    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    HistoryEntry e = test::flatBarRecord(id, shapeId);
     e.pieces = 2;
     e.currency = "EUR";
     e.result.totalKg = 12.5;

@@ -22,6 +22,7 @@
 #include "services/update_service.h"
 #include "support/quick_items.h"
 
+#include "support/records.h"
 using namespace velmora;
 
 // The history and settings screens in the real window, driven with the mouse and the keyboard.
@@ -29,13 +30,7 @@ namespace {
 
 HistoryEntry record(std::int64_t id, const char* shapeId = "flatBar")
 {
-    HistoryEntry e;
-    e.id = id;
-    e.date = "2024-03-05T14:07:09.000";
-    e.shapeId = shapeId;
-    e.shapeName = "Flat Bar";
-    e.materialName = "Steel";
-    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    HistoryEntry e = test::flatBarRecord(id, shapeId);
     e.mode = "byLength";
     e.length = DimValue{6, "m"};
     e.pieces = 1;

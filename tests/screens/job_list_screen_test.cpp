@@ -14,7 +14,7 @@
 #include <QTest>
 #include <functional>
 
-#include "models/number_text.h"
+#include "core/number_text.h"
 #include "platform/local_dates.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "app_startup.h"
-#include "models/job_list.h"
+#include "core/job_list.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
-#include "services/calc_engine.h"
+#include "core/calc_engine.h"
 #include "services/job_list_store.h"
 #include "support/quick_items.h"
+#include "support/real_window.h"
 
 using namespace velmora;
 
@@ -49,8 +50,7 @@ protected:
 
     void SetUp() override
     {
-        loadStores({[&] { return platform::SettingsPreferences::openFile(dir.filePath(QStringLiteral("prefs.ini"))); },
-                    dir.path()});
+        test::loadStoresIn(dir);
         for (int pieces : {1, 2, 3, 4})
             JobListStore::instance().addLine(flatBar(pieces));
         window = openWindow(engine);

@@ -19,12 +19,13 @@
 #include "app_startup.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
-#include "models/job_list.h"
-#include "services/calc_engine.h"
+#include "core/job_list.h"
+#include "core/calc_engine.h"
 #include "services/history_store.h"
 #include "services/job_list_store.h"
 #include "services/settings_store.h"
 #include "support/quick_items.h"
+#include "support/real_window.h"
 
 using namespace velmora;
 
@@ -76,8 +77,7 @@ protected:
 
     void start(QSize size = {480, 760})
     {
-        loadStores({[&] { return platform::SettingsPreferences::openFile(dir.filePath(QStringLiteral("prefs.ini"))); },
-                    dir.path()});
+        test::loadStoresIn(dir);
         window = openWindow(engine);
         ASSERT_NE(window, nullptr);
         window->resize(size);

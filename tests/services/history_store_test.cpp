@@ -16,9 +16,11 @@
 #include "platform/file_io.h"
 #include "platform/snack_host.h"
 #include "services/history_store.h"
+#include "core/history/history_file.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
+#include "support/records.h"
 
 using namespace velmora;
 
@@ -28,13 +30,8 @@ using test::LogCapture;
 
 HistoryEntry entry(std::int64_t id)
 {
-    HistoryEntry e;
-    e.id = id;
+    HistoryEntry e = test::flatBarRecord(id);
     e.date = "2024-12-15T10:53:20.123";
-    e.shapeId = "flatBar";
-    e.shapeName = "Flat Bar";
-    e.materialName = "Steel";
-    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
     e.length = DimValue{6, "m"};
     e.result = {.kgPerPiece = 11.775, .totalKg = 11.775, .lengthMm = 6000.0, .pricePerPiece = 0,
                 .totalPrice = 0, .areaMm2 = 250.0, .pieces = 1};

@@ -11,6 +11,7 @@
 
 #include "platform/snack_host.h"
 #include "services/job_list_store.h"
+#include "core/history/history_file.h"
 
 using namespace velmora;
 

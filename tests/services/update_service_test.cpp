@@ -25,7 +25,7 @@
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "services/update_installer.h"
-#include "services/update_scripts.h"
+#include "core/updates/update_scripts.h"
 #include "services/update_service.h"
 #include "support/https_server.h"
 #include "support/log_capture.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "models/job_list.h"
-#include "services/calc_engine.h"
+#include "core/job_list.h"
+#include "core/calc_engine.h"
 
 using namespace velmora;
 

@@ -26,7 +26,7 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "models/shape_def.h"
+#include "core/shape_def.h"
 #include "widgets/shape_icon.h"
 #include "widgets/shape_painter.h"
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/json_text.h"
+#include "core/shape_def.h"
+#include "core/calc_engine.h"
+
+namespace velmora {
+
+// One entered dimension, in the unit it was entered in.
+struct DimValue {
+    double v = 0;
+    std::string u = "mm";
+
+    Unit unitEnum() const;  // unknown unit names give Unit::mm
+    Json toJson() const;
+    static DimValue fromJson(const Json& json);
+
+    bool operator==(const DimValue&) const = default;
+};
+
+CalcResult calcResultFromJson(const Json& json);
+Json calcResultToJson(const CalcResult& result);
+
+// One saved calculation: the inputs as typed and the result computed from them. The defaults are
+// what the reader gives for an empty object.
+struct HistoryEntry {
+    std::int64_t id = 0;
+    std::string date;
+    std::string shapeId;
+    std::string shapeName;
+    std::string materialName;
+    double density = 7.85;
+    std::vector<std::pair<std::string, DimValue>> dims;  // in the shape's field order
+    std::string mode = "byLength";
+    std::optional<DimValue> length;
+    std::optional<double> weightKg;
+    std::int64_t pieces = 1;
+    double kgPrice = 0;
+    std::string currency = "SAR";
+    // A standard size's designation ("IPE 200") when one was chosen: its published area gave the
+    // weight. Written only when set, so readers that do not know it read the entry as before.
+    std::string section;
+    // The unit the user typed and saw weights in ("lb"); empty for kilograms. The weight and the
+    // price above stay in kg and per kg whatever it says; it only brings the entry back as typed.
+    std::string weightUnit;
+    CalcResult result;
+
+    CalcMode modeEnum() const;         // byWeight only for exactly "byWeight"
+    std::string dimsSummary() const;   // "50 x 5 mm", "60 mm x 4 cm x 2.50 mm"
+
+    // Every key is written, in a fixed order, a missing value as null (an empty section is left out). The reader takes defaults for
+    // missing or null members and throws Json::type_error for a value of the wrong kind.
+    Json toJson() const;
+    static HistoryEntry fromJson(const Json& json);
+
+    bool operator==(const HistoryEntry&) const = default;
+};
+
+} // namespace velmora

@@ -1,0 +1,308 @@
+#include "core/job_list.h"
+#include "core/history/history_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "core/number_text.h"
+#include "core/results_card.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::size_t csvDimColumns = 4;  // the most fields a shape has
+
+void addTo(std::vector<std::pair<std::string, double>>& sums, const std::string& key, double value)
+{
+    const auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == key; });
+    if (it == sums.end())
+        sums.emplace_back(key, value);
+    else
+        it->second += value;
+}
+
+void row(std::string& out, const std::vector<std::string>& cells)
+{
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i)
+            out += ',';
+        out += cells[i];
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+const JobList* JobBook::find(std::int64_t id) const
+{
+    if (open.id == id)
+        return &open;
+    const auto it = std::find_if(others.begin(), others.end(), [id](const JobList& j) { return j.id == id; });
+    return it == others.end() ? nullptr : &*it;
+}
+
+JobList* JobBook::find(std::int64_t id)
+{
+    return const_cast<JobList*>(std::as_const(*this).find(id));
+}
+
+namespace {
+
+// The members without the closing brace, so the file can add its own after them.
+void appendJobMembers(std::string& out, const JobList& list)
+{
+    out += "{\"name\":";
+    appendJsonString(out, list.name);
+    out += ",\"note\":";
+    appendJsonString(out, list.note);
+    out += ",\"lines\":";
+    out += encodeHistory(list.lines);
+    out += ",\"id\":";
+    appendJsonInteger(out, list.id);
+    out += ",\"date\":";
+    appendJsonString(out, list.date);
+}
+
+JobList jobFromJson(const Json& object, std::string_view what)
+{
+    json::requireObject(object, what);
+    JobList list;
+    list.id = json::integer(object, "id", list.id);
+    list.name = json::text(object, "name", list.name);
+    list.note = json::text(object, "note", list.note);
+    list.date = json::text(object, "date", list.date);
+    if (const Json* lines = json::member(object, "lines")) {
+        if (!lines->is_array())
+            json::throwWrongKind("lines", "array", lines->type_name());
+        for (const Json& line : *lines) {
+            if (line.is_object())
+                list.lines.push_back(HistoryEntry::fromJson(line));
+        }
+    }
+    return list;
+}
+
+} // namespace
+
+std::string encodeJobList(const JobList& list)
+{
+    std::string out;
+    appendJobMembers(out, list);
+    out += '}';
+    return out;
+}
+
+JobList decodeJobList(const std::string& text)
+{
+    return jobFromJson(Json::parse(text), "the job list");
+}
+
+std::string encodeJobBook(const JobBook& book)
+{
+    std::string out;
+    appendJobMembers(out, book.open);
+    out += ",\"jobs\":[";
+    for (std::size_t i = 0; i < book.others.size(); ++i) {
+        if (i)
+            out += ',';
+        out += encodeJobList(book.others[i]);
+    }
+    out += "]}";
+    return out;
+}
+
+JobBook decodeJobBook(const std::string& text)
+{
+    const Json root = Json::parse(text);
+    JobBook book;
+    book.open = jobFromJson(root, "the job list");
+    if (const Json* jobs = json::member(root, "jobs")) {
+        if (!jobs->is_array())
+            json::throwWrongKind("jobs", "array", jobs->type_name());
+        for (const Json& job : *jobs) {
+            if (!job.is_object())
+                continue;
+            JobList other = jobFromJson(job, "a job");
+            if (!book.find(other.id))
+                book.others.push_back(std::move(other));
+        }
+    }
+    return book;
+}
+
+HistoryEntry lineWithPieces(const HistoryEntry& line, std::int64_t pieces)
+{
+    const ShapeDef* shape = shapeDefById(line.shapeId);
+    if (!shape)
+        throw CalcException("This line's shape is not known to this version of Velmora");
+    const CalcMode mode = line.modeEnum();
+    std::optional<double> lengthMm;
+    if (line.length)
+        lengthMm = line.length->v * mmFactor(line.length->unitEnum());
+    HistoryEntry out = line;
+    if (shape->hasLength && line.result.areaMm2) {
+        out.result = CalcEngine::calculateForArea(*line.result.areaMm2, mode, mode == CalcMode::byLength ? lengthMm : std::nullopt,
+                                                  line.weightKg, pieces, line.density, line.kgPrice);
+    } else {
+        std::map<std::string, double> dims;
+        for (const auto& [key, value] : line.dims)
+            dims[key] = value.v * mmFactor(value.unitEnum());
+        out.result = CalcEngine::calculate(shape->type, dims, mode, mode == CalcMode::byLength ? lengthMm : std::nullopt,
+                                           line.weightKg, pieces, line.density, line.kgPrice);
+    }
+    out.pieces = pieces;
+    return out;
+}
+
+JobTotals jobTotals(const JobList& list)
+{
+    JobTotals totals;
+    totals.lines = list.lines.size();
+    for (const HistoryEntry& line : list.lines) {
+        // A count read from a file can be any 64-bit number: the sum stops at the largest.
+        if (__builtin_add_overflow(totals.pieces, line.result.pieces, &totals.pieces))
+            totals.pieces = line.result.pieces < 0 ? INT64_MIN : INT64_MAX;
+        totals.totalKg += line.result.totalKg;
+        if (line.kgPrice > 0)
+            addTo(totals.priceByCurrency, line.currency, line.result.totalPrice);
+        addTo(totals.kgByMaterial, line.materialName, line.result.totalKg);
+    }
+    return totals;
+}
+
+bool replaceInTotals(JobTotals& totals, const HistoryEntry& before, const HistoryEntry& after)
+{
+    const bool priced = before.kgPrice > 0;
+    if (before.materialName != after.materialName || priced != (after.kgPrice > 0)
+        || (priced && before.currency != after.currency))
+        return false;
+    // A sum that stopped at the limit no longer knows what it holds.
+    std::int64_t pieces = 0;
+    if (totals.pieces == INT64_MAX || totals.pieces == INT64_MIN
+        || __builtin_sub_overflow(totals.pieces, before.result.pieces, &pieces)
+        || __builtin_add_overflow(pieces, after.result.pieces, &pieces))
+        return false;
+    const auto entry = [](std::vector<std::pair<std::string, double>>& sums, const std::string& key) {
+        return std::find_if(sums.begin(), sums.end(), [&key](const auto& sum) { return sum.first == key; });
+    };
+    const auto material = entry(totals.kgByMaterial, after.materialName);
+    const auto currency = entry(totals.priceByCurrency, after.currency);
+    if (material == totals.kgByMaterial.end() || (priced && currency == totals.priceByCurrency.end()))
+        return false;  // not a line of these totals
+    // A sum that moves by much more than it ends at loses its last digits in the subtraction: only
+    // a count over every line gives it then.
+    const auto moved = [](double sum, double out, double in, double& result) {
+        result = sum - out + in;
+        return std::max({std::abs(sum), std::abs(out), std::abs(in)}) <= 1024 * std::abs(result);
+    };
+    double kg = 0;
+    double materialKg = 0;
+    double price = 0;
+    if (!moved(totals.totalKg, before.result.totalKg, after.result.totalKg, kg)
+        || !moved(material->second, before.result.totalKg, after.result.totalKg, materialKg)
+        || (priced && !moved(currency->second, before.result.totalPrice, after.result.totalPrice, price)))
+        return false;
+    totals.pieces = pieces;
+    totals.totalKg = kg;
+    material->second = materialKg;
+    if (priced)
+        currency->second = price;
+    return true;
+}
+
+std::string csvTextCell(const std::string& text)
+{
+    std::string cell = text;
+    // A leading =, +, -, @, tab or carriage return makes a spreadsheet read a formula; an apostrophe
+    // in front keeps it text.
+    if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos)
+        cell.insert(cell.begin(), '\'');
+    if (cell.find_first_of(",\"\r\n") == std::string::npos)
+        return cell;
+    std::string quoted = "\"";
+    for (char c : cell) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string modeWords(const std::string& mode)
+{
+    return mode == "byWeight" ? "Length from weight" : "Weight from length";
+}
+
+std::string jobListCsv(const JobList& list, WeightUnit unit, bool weightPerLength, const std::string& date)
+{
+    const std::string u(weightUnitName(unit));
+    const std::string perLength(weightPerLengthUnit(unit));
+    const bool perLengthColumn =
+        weightPerLength || std::any_of(list.lines.begin(), list.lines.end(), [](const HistoryEntry& l) { return !l.section.empty(); });
+    // Each column's precision: what the figure can honestly be known to.
+    const auto length = [](double mm) { return roundedText(mm, 1); };
+    const auto area = [](double mm2) { return roundedText(mm2, 1); };
+    const auto weight = [](double w) { return roundedText(w, 3); };
+    const auto density = [](double d) { return roundedText(d, 3); };
+    const auto typed = [](double v) { return shortestText(v).ends_with(".0") ? roundedText(v, 0) : shortestText(v); };
+
+    std::string out = "\xEF\xBB\xBF";
+    std::vector<std::string> header = {"Job", "Job note", "Date", "Line", "Shape", "Standard size", "Material",
+                                       "Density (g/cm3)", "Mode"};
+    for (std::size_t i = 1; i <= csvDimColumns; ++i) {
+        const std::string n = std::to_string(i);
+        header.insert(header.end(), {"Dimension " + n, "Dimension " + n + " value", "Dimension " + n + " unit"});
+    }
+    header.insert(header.end(), {"Length", "Length unit", "Weight asked (" + u + ")", "Pieces", "Price per " + u, "Currency",
+                                 "Length per piece (mm)", "Area (mm2)", "Weight per piece (" + u + ")", "Total weight (" + u + ")",
+                                 "Price per piece", "Total price"});
+    if (perLengthColumn)
+        header.push_back("Weight per length (" + perLength + ")");
+    std::vector<std::string> cells;
+    for (const std::string& h : header)
+        cells.push_back(csvTextCell(h));
+    row(out, cells);
+
+    std::size_t index = 0;
+    for (const HistoryEntry& line : list.lines) {
+        const int cents = currencyDecimals(line.currency);
+        const auto money = [cents](double v) { return roundedText(v, cents); };
+        cells = {csvTextCell(list.name), csvTextCell(list.note), csvTextCell(date), std::to_string(++index),
+                 csvTextCell(line.shapeName), csvTextCell(line.section), csvTextCell(line.materialName),
+                 density(line.density), csvTextCell(modeWords(line.mode))};
+        for (std::size_t i = 0; i < csvDimColumns; ++i) {
+            if (i < line.dims.size()) {
+                const auto& [key, dim] = line.dims[i];
+                cells.insert(cells.end(), {csvTextCell(key), typed(dim.v), csvTextCell(dim.u)});
+            } else {
+                cells.insert(cells.end(), {"", "", ""});
+            }
+        }
+        cells.push_back(line.length ? typed(line.length->v) : "");
+        cells.push_back(line.length ? csvTextCell(line.length->u) : "");
+        cells.push_back(line.weightKg ? weight(weightIn(*line.weightKg, unit)) : "");
+        cells.push_back(std::to_string(line.pieces));
+        // A price per weight has more places than money: 0.001 of the currency's unit.
+        cells.push_back(roundedText(priceIn(line.kgPrice, unit), cents + 1 > 3 ? cents + 1 : 3));
+        cells.push_back(csvTextCell(line.currency));
+        cells.push_back(line.result.lengthMm ? length(*line.result.lengthMm) : "");
+        cells.push_back(line.result.areaMm2 ? area(*line.result.areaMm2) : "");
+        cells.push_back(weight(weightIn(line.result.kgPerPiece, unit)));
+        cells.push_back(weight(weightIn(line.result.totalKg, unit)));
+        cells.push_back(money(line.result.pricePerPiece));
+        cells.push_back(money(line.result.totalPrice));
+        if (perLengthColumn) {
+            const auto perMetre = kgPerMetre(line.result);
+            cells.push_back(perMetre ? weight(weightPerLengthIn(*perMetre, unit)) : "");
+        }
+        row(out, cells);
+    }
+    return out;
+}
+
+} // namespace velmora

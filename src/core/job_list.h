@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/history/history_entry.h"
+#include "core/weight_unit.h"
+
+namespace velmora {
+
+// A job: the calculations an estimator collects for one quote, in the order they were added. Each
+// line holds what a saved calculation holds. `id` tells jobs apart (the first job of a file written
+// before there were several is 0); `date` is when it last changed, ISO 8601 local time, or empty.
+struct JobList {
+    std::int64_t id = 0;
+    std::string name = "Job";
+    std::string note;
+    std::string date;
+    std::vector<HistoryEntry> lines;
+
+    bool operator==(const JobList&) const = default;
+    bool blank() const { return lines.empty() && note.empty(); }
+};
+
+// Every job kept: the open one, which the job list shows and the calculator adds to, and the
+// others, newest first.
+struct JobBook {
+    JobList open;
+    std::vector<JobList> others;
+
+    bool operator==(const JobBook&) const = default;
+    const JobList* find(std::int64_t id) const;
+    JobList* find(std::int64_t id);
+};
+
+// One job's text: {"name":…,"note":…,"lines":[…],"id":…,"date":…}, the lines as the history writes
+// them.
+std::string encodeJobList(const JobList& list);
+// Reads what encodeJobList wrote. Missing or null members take the defaults, line elements that are
+// not objects are skipped. Throws Json::parse_error for text that is not JSON, Json::out_of_range for
+// a number beyond the double range, and Json::type_error for a top value that is not an object or a
+// member of the wrong kind.
+JobList decodeJobList(const std::string& text);
+
+// The job list file: the open job's members at the top, as a file with one list had them, so a
+// reader of that format reads the open job; then "jobs": [the other jobs, each as encodeJobList
+// writes it].
+std::string encodeJobBook(const JobBook& book);
+// Reads what encodeJobBook wrote, and a file with one list as its open job. Elements of "jobs" that
+// are not objects, and jobs whose id is already taken, are skipped; throws as decodeJobList does,
+// also for "jobs" that is not an array.
+JobBook decodeJobBook(const std::string& text);
+
+// The line with another number of pieces, weighed again through the engine from its own inputs
+// (the area it was weighed by, or for a shape without a length its dimensions). Throws
+// CalcException for a count the engine refuses or a shape this version does not know.
+HistoryEntry lineWithPieces(const HistoryEntry& line, std::int64_t pieces);
+
+// What the lines add up to. Prices add up per currency, weights per material, each in the order the
+// currency or material first appears.
+struct JobTotals {
+    std::size_t lines = 0;
+    std::int64_t pieces = 0;
+    double totalKg = 0;
+    std::vector<std::pair<std::string, double>> priceByCurrency;  // priced lines only
+    std::vector<std::pair<std::string, double>> kgByMaterial;
+
+    bool operator==(const JobTotals&) const = default;
+};
+JobTotals jobTotals(const JobList& list);
+// The totals with the line `before` changed into `after`, without a count over every line. False,
+// and the totals untouched, where only such a count gives them: the line changes its material,
+// its currency or whether it is priced (the order of first appearance may change), or the count of
+// pieces is at its limit, or a sum moves by far more than it ends at (a subtraction would lose its
+// last digits).
+bool replaceInTotals(JobTotals& totals, const HistoryEntry& before, const HistoryEntry& after);
+
+// The list as a spreadsheet imports it: one table, UTF-8 with a byte-order mark, comma-separated,
+// quoted as RFC 4180 asks, CRLF line ends; a header row, then one row per line with every input and
+// result. Each row starts with the job's name, its note and `date` (the day of the export, ISO
+// 8601), so rows keep their job when several exports are pasted together. Numbers have a point and
+// are the shortest text of the value rounded to its column's precision: lengths 0.1 mm, areas
+// 0.1 mm², weights and weights per length 0.001 kg or lb, densities 0.001 g/cm³, money to the
+// currency's smallest unit; what was typed is written as typed. A text cell a spreadsheet would take
+// for a formula is written so that it stays text. Weights and prices per weight in `unit` (column
+// titles say which); with `weightPerLength`, or when a line has a standard size, a column of each
+// line's weight per metre (or per foot). The totals are the PDF's.
+std::string jobListCsv(const JobList& list, WeightUnit unit = WeightUnit::kg, bool weightPerLength = false,
+                       const std::string& date = {});
+
+// The words the CSV and the PDF use for a line's mode: "Weight from length", "Length from weight".
+std::string modeWords(const std::string& mode);
+
+// One CSV cell as jobListCsv writes a text: quoted when it must be, and kept from being a formula.
+std::string csvTextCell(const std::string& text);
+
+} // namespace velmora

@@ -1,0 +1,175 @@
+#include "core/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+std::string nonFiniteText(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    return value < 0 ? "-Infinity" : "Infinity";
+}
+
+// Shortest round-trip digits and decimal exponent: value = 0.d1d2d3... × 10^(exponent + 1),
+// i.e. d1 sits at 10^exponent.
+struct ShortestDigits {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+ShortestDigits shortestDigits(double value)
+{
+    char buffer[64];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view text(buffer, static_cast<std::size_t>(res.ptr - buffer));
+    ShortestDigits out;
+    if (!text.empty() && text.front() == '-') {
+        out.negative = true;
+        text.remove_prefix(1);
+    }
+    const auto e = text.find('e');
+    for (char c : text.substr(0, e)) {
+        if (c != '.')
+            out.digits.push_back(c);
+    }
+    out.exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    return out;
+}
+
+std::string exponentialText(const ShortestDigits& d)
+{
+    std::string out = d.negative ? "-" : "";
+    out += d.digits.front();
+    if (d.digits.size() > 1) {
+        out += '.';
+        out.append(d.digits, 1);
+    }
+    out += 'e';
+    out += d.exponent < 0 ? '-' : '+';
+    out += std::to_string(std::abs(d.exponent));
+    return out;
+}
+
+} // namespace
+
+std::string fixedText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    decimals = std::clamp(decimals, 0, 20);
+    if (std::fabs(value) >= 1e21)
+        return exponentialText(shortestDigits(value));
+
+    // Print the exact binary value in decimal (glibc prints every digit exactly), then round the
+    // decimal text: a first dropped digit of 5 or more rounds the magnitude up, which is exactly
+    // "ties away from zero" because the text is exact.
+    int exponent = 0;
+    std::frexp(value, &exponent);
+    const int exactDigits = std::clamp(53 - exponent, 0, 1100);  // fraction bits = fraction digits
+    if (exactDigits <= decimals) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+        return buffer;
+    }
+
+    std::vector<char> buffer(static_cast<std::size_t>(exactDigits) + 32);
+    std::snprintf(buffer.data(), buffer.size(), "%.*f", exactDigits, value);
+    std::string text(buffer.data());
+    const bool negative = text.front() == '-';
+    if (negative)
+        text.erase(0, 1);
+    const auto point = text.find('.');
+    const std::size_t keep = point + static_cast<std::size_t>(decimals) + (decimals > 0 ? 1 : 0);
+    const bool roundUp = text[point + static_cast<std::size_t>(decimals) + 1] >= '5';
+    text.resize(keep);
+    if (roundUp) {
+        std::size_t i = text.size();
+        bool carry = true;
+        while (carry && i > 0) {
+            --i;
+            if (text[i] == '.')
+                continue;
+            if (text[i] == '9') {
+                text[i] = '0';
+            } else {
+                ++text[i];
+                carry = false;
+            }
+        }
+        if (carry)
+            text.insert(text.begin(), '1');
+    }
+    return negative ? "-" + text : text;
+}
+
+std::string shortestText(double value)
+{
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    if (value == 0)
+        return std::signbit(value) ? "-0.0" : "0.0";
+    const double magnitude = std::fabs(value);
+    const ShortestDigits d = shortestDigits(value);
+    if (magnitude < 1e-6 || magnitude >= 1e21)
+        return exponentialText(d);
+
+    std::string out = d.negative ? "-" : "";
+    const int n = static_cast<int>(d.digits.size());
+    if (d.exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+        out += d.digits;
+    } else if (d.exponent + 1 >= n) {
+        out += d.digits;
+        out.append(static_cast<std::size_t>(d.exponent + 1 - n), '0');
+        out += ".0";
+    } else {
+        out.append(d.digits, 0, static_cast<std::size_t>(d.exponent + 1));
+        out += '.';
+        out.append(d.digits, static_cast<std::size_t>(d.exponent + 1));
+    }
+    return out;
+}
+
+std::string roundedText(double value, int decimals)
+{
+    std::string text = fixedText(value, decimals);
+    if (text.find_first_of("eE") != std::string::npos)
+        return text;
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    if (text == "-0")
+        text = "0";
+    return text;
+}
+
+int currencyDecimals(const std::string& currency)
+{
+    static const char* const none[] = {"BIF", "CLP", "DJF", "GNF", "ISK", "JPY", "KMF", "KRW", "PYG",
+                                       "RWF", "UGX", "UYI", "VND", "VUV", "XAF", "XOF", "XPF"};
+    static const char* const three[] = {"BHD", "IQD", "JOD", "KWD", "LYD", "OMR", "TND"};
+    for (const char* c : none) {
+        if (currency == c)
+            return 0;
+    }
+    for (const char* c : three) {
+        if (currency == c)
+            return 3;
+    }
+    return 2;
+}
+
+} // namespace velmora

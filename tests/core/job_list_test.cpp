@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/job_list.h"
+#include "core/number_text.h"
+
+using namespace velmora;
+
+namespace {
+
+HistoryEntry line(const std::string& material, double kg, std::int64_t pieces, double kgPrice, const std::string& currency)
+{
+    HistoryEntry e;
+    e.id = static_cast<std::int64_t>(kg * 1000);
+    e.date = "2026-12-16T10:00:00.000";
+    e.shapeId = "flatBar";
+    e.shapeName = "Flat Bar";
+    e.materialName = material;
+    e.dims = {{"W", {50, "mm"}}, {"T", {0.1, "inch"}}};
+    e.length = DimValue{6, "m"};
+    e.pieces = pieces;
+    e.kgPrice = kgPrice;
+    e.currency = currency;
+    e.result.pieces = pieces;
+    e.result.kgPerPiece = kg / static_cast<double>(pieces);
+    e.result.totalKg = kg;
+    e.result.lengthMm = 6000;
+    e.result.areaMm2 = 127;
+    e.result.pricePerPiece = kg / static_cast<double>(pieces) * kgPrice;
+    e.result.totalPrice = kg * kgPrice;
+    return e;
+}
+
+// RFC 4180, strictly: a quote only opens a field, doubled inside one, and closes it before a comma or
+// a line end; records end with CRLF. Nothing for text that breaks a rule.
+std::optional<std::vector<std::vector<std::string>>> readCsvStrictly(const std::string& text)
+{
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '"') {
+            ++i;
+            while (true) {
+                if (i >= text.size())
+                    return std::nullopt;
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += text[i++];
+            }
+            if (i < text.size() && text[i] != ',' && text[i] != '\r')
+                return std::nullopt;
+        } else {
+            while (i < text.size() && text[i] != ',' && text[i] != '\r') {
+                if (text[i] == '"' || text[i] == '\n')
+                    return std::nullopt;
+                field += text[i++];
+            }
+        }
+        record.push_back(std::move(field));
+        field.clear();
+        if (i >= text.size())
+            return std::nullopt;  // the last record ends with CRLF too
+        if (text[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 2, "\r\n") != 0)
+            return std::nullopt;
+        i += 2;
+        records.push_back(std::move(record));
+        record.clear();
+    }
+    return records;
+}
+
+// The cell of a record under a header's column; "(none)" where there is no such column.
+std::string cellOf(const std::vector<std::vector<std::string>>& records, std::size_t row, const std::string& column)
+{
+    const std::vector<std::string>& header = records.front();
+    const auto it = std::find(header.begin(), header.end(), column);
+    EXPECT_NE(it, header.end()) << column;
+    return it == header.end() ? std::string("(none)") : records[row].at(static_cast<std::size_t>(it - header.begin()));
+}
+
+double numberIn(const std::string& cell)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == cell.data() + cell.size()) << '"' << cell << "\" is not a number";
+    return value;
+}
+
+} // namespace
+
+TEST(JobList, TheFileKeepsEveryLineAndReadsDefaultsAndRefusesWrongKinds)
+{
+    JobList list;
+    list.name = "Hall 3 \u2014 \"phase 2\", north";
+    list.note = "Deliver by Friday\nGate B";
+    list.lines = {line("Steel", 12.5, 2, 3.25, "EUR"), line("Aluminium 6061", 1.0 / 3, 1, 0, "EUR")};
+    list.lines[1].section = "IPE 200";
+    EXPECT_EQ(decodeJobList(encodeJobList(list)), list);
+
+    EXPECT_EQ(decodeJobList("{}"), JobList{});
+    EXPECT_EQ(decodeJobList(R"({"name":null,"lines":[1,"x",{}]})").lines.size(), 1u) << "only objects are lines";
+
+    for (const char* text : {"[]", R"({"name":5})", R"({"lines":{}})", R"({"lines":[{"pieces":"2"}]})"}) {
+        EXPECT_THROW(decodeJobList(text), Json::type_error) << text;
+    }
+    EXPECT_THROW(decodeJobList("{\"name\":"), Json::parse_error);
+    EXPECT_THROW(decodeJobList(R"({"lines":[{"kgPrice":1e999}]})"), Json::out_of_range);
+}
+
+TEST(JobList, TotalsAddUpPerCurrencyAndPerMaterial)
+{
+    JobList list;
+    list.lines = {line("Steel", 100, 4, 2, "EUR"), line("Stainless 304", 50, 1, 0, "EUR"),
+                  line("Steel", 1000, 10, 1.5, "USD"), line("Steel", 0.5, 1, 4, "EUR")};
+    const JobTotals totals = jobTotals(list);
+    EXPECT_EQ(totals.lines, 4u);
+    EXPECT_EQ(totals.pieces, 16);
+    EXPECT_DOUBLE_EQ(totals.totalKg, 1150.5);
+    using Sums = std::vector<std::pair<std::string, double>>;
+    EXPECT_EQ(totals.priceByCurrency, (Sums{{"EUR", 202}, {"USD", 1500}})) << "an unpriced line adds no price";
+    EXPECT_EQ(totals.kgByMaterial, (Sums{{"Steel", 1100.5}, {"Stainless 304", 50}}));
+    EXPECT_EQ(jobTotals(JobList{}), JobTotals{});
+}
+
+// Counts read from a file can be as large as 64 bits hold: their sum stops at the largest.
+TEST(JobList, ThePiecesTotalStopsAtTheLargestCount)
+{
+    JobList list;
+    list.lines = {line("Steel", 1, 1, 0, "EUR"), line("Steel", 2, 1, 0, "EUR")};
+    list.lines[0].result.pieces = INT64_MAX;
+    list.lines[1].result.pieces = 2;
+    EXPECT_EQ(jobTotals(list).pieces, INT64_MAX);
+}
+
+// A change of one line moves the totals by that line alone, to what a count over every line gives;
+// a change that can reorder the sums, or a pieces total at its limit, is left to such a count.
+TEST(JobList, OneLineChangedMovesTheTotalsByThatLine)
+{
+    JobList list;
+    list.lines = {line("Steel", 100, 4, 2, "EUR"), line("Stainless 304", 50, 1, 0, "EUR"),
+                  line("Steel", 1000, 10, 1.5, "USD"), line("Steel", 0.5, 1, 4, "EUR")};
+    struct Case {
+        const char* what;
+        std::size_t row;
+        HistoryEntry after;
+        bool incremental;
+    };
+    for (const Case& c : {Case{"more pieces", 0, line("Steel", 250, 10, 2, "EUR"), true},
+                          Case{"an unpriced line", 1, line("Stainless 304", 5, 1, 0, "EUR"), true},
+                          Case{"another material", 0, line("Aluminium", 100, 4, 2, "EUR"), false},
+                          Case{"another currency", 2, line("Steel", 1000, 10, 1.5, "EUR"), false},
+                          Case{"priced now", 1, line("Stainless 304", 50, 1, 3, "EUR"), false}}) {
+        SCOPED_TRACE(c.what);
+        JobTotals totals = jobTotals(list);
+        const JobTotals before = totals;
+        JobList changed = list;
+        changed.lines[c.row] = c.after;
+        ASSERT_EQ(replaceInTotals(totals, list.lines[c.row], c.after), c.incremental);
+        if (!c.incremental) {
+            EXPECT_EQ(totals, before) << "untouched";
+            continue;
+        }
+        const JobTotals counted = jobTotals(changed);
+        EXPECT_EQ(totals.pieces, counted.pieces);
+        EXPECT_DOUBLE_EQ(totals.totalKg, counted.totalKg);
+        ASSERT_EQ(totals.kgByMaterial.size(), counted.kgByMaterial.size());
+        ASSERT_EQ(totals.priceByCurrency.size(), counted.priceByCurrency.size());
+        for (std::size_t i = 0; i < counted.kgByMaterial.size(); ++i) {
+            EXPECT_EQ(totals.kgByMaterial[i].first, counted.kgByMaterial[i].first);
+            EXPECT_DOUBLE_EQ(totals.kgByMaterial[i].second, counted.kgByMaterial[i].second);
+        }
+        for (std::size_t i = 0; i < counted.priceByCurrency.size(); ++i) {
+            EXPECT_EQ(totals.priceByCurrency[i].first, counted.priceByCurrency[i].first);
+            EXPECT_DOUBLE_EQ(totals.priceByCurrency[i].second, counted.priceByCurrency[i].second);
+        }
+    }
+
+    // At the limit the sum no longer knows its parts.
+    JobList huge = list;
+    huge.lines[2].result.pieces = INT64_MAX;
+    JobTotals totals = jobTotals(huge);
+    ASSERT_EQ(totals.pieces, INT64_MAX);
+    EXPECT_FALSE(replaceInTotals(totals, huge.lines[0], line("Steel", 1, 1, 2, "EUR")));
+
+    // A huge line made small again: the sum is counted, not left with the subtraction's error.
+    JobList large = list;
+    large.lines[0] = line("Steel", 1.34e14, 999'999'999'999, 2, "EUR");
+    totals = jobTotals(large);
+    EXPECT_FALSE(replaceInTotals(totals, large.lines[0], line("Steel", 0.123, 1, 2, "EUR")));
+    EXPECT_EQ(totals, jobTotals(large)) << "untouched";
+}
+
+// The file keeps every job; the open job's members stay where a file with one list had them, so a
+// reader of that format reads the open job, and such a file reads as one job.
+TEST(JobList, TheFileKeepsEveryJobAndAReaderOfOneListReadsTheOpenOne)
+{
+    JobBook book;
+    book.open = JobList{.id = 7, .name = "Hall 3, \"north\"", .note = "Gate B", .date = "2026-12-17T09:00:00.000",
+                        .lines = {line("Steel", 12.5, 2, 3.25, "EUR")}};
+    book.others = {JobList{.id = 9, .name = "Shed", .date = "2026-12-16T08:00:00.000", .lines = {line("Brass", 1, 1, 0, "EUR")}},
+                   JobList{.id = 0, .name = "Job"}};
+    const std::string text = encodeJobBook(book);
+    EXPECT_EQ(decodeJobBook(text), book);
+    EXPECT_EQ(text.rfind("{\"name\":\"Hall 3, \\\"north\\\"\",\"note\":\"Gate B\",\"lines\":[{", 0), 0u) << text;
+    EXPECT_EQ(decodeJobList(text), book.open) << "a reader of one list reads the open job";
+
+    const std::string older = encodeJobList(JobList{.name = "Old", .lines = {line("Steel", 1, 1, 0, "EUR")}});
+    const JobBook fromOlder = decodeJobBook(older.substr(0, older.find(",\"id\":")) + "}");
+    EXPECT_EQ(fromOlder.open.name, "Old");
+    EXPECT_EQ(fromOlder.open.id, 0);
+    EXPECT_EQ(fromOlder.open.lines.size(), 1u);
+    EXPECT_TRUE(fromOlder.others.empty());
+
+    struct Case {
+        const char* text;
+        std::size_t others;
+    };
+    for (const Case& c : {Case{R"({"jobs":null})", 0}, Case{R"({"jobs":[1,"x",null,{"id":3}]})", 1},
+                          Case{R"({"id":3,"jobs":[{"id":3},{"id":4},{"id":4}]})", 1}}) {
+        EXPECT_EQ(decodeJobBook(c.text).others.size(), c.others) << c.text << ": non-objects and taken ids are skipped";
+    }
+    for (const char* text : {R"({"jobs":{}})", R"({"jobs":[{"lines":5}]})", R"({"jobs":[{"id":"3"}]})", "[]"}) {
+        EXPECT_THROW(decodeJobBook(text), Json::type_error) << text;
+    }
+}
+
+// What a spreadsheet gets: every cell reads back as written, names that hold commas, quotes, line
+// breaks and other scripts included; a text that would be a formula stays text; numbers keep every digit.
+TEST(JobList, TheCsvReadsBackStrictlyAndRunsNoFormula)
+{
+    JobList list;
+    list.name = "=HYPERLINK(\"http://x\",\"Job\")";
+    list.note = "Two lines,\r\nwith \"quotes\"";
+    const char* names[] = {"Stahl, verzinkt", "Say \"when\"", "line\nbreak", "Сталь 09Г2С", "=1+2", "+1", "-3", "@SUM(A1)",
+                           "\tTab"};
+    for (const char* name : names)
+        list.lines.push_back(line(name, 1.0 / 3, 1, 0.1, "EUR"));
+    list.lines.push_back(line("Steel", 1234.5678901234567, 3, 2.75, "USD"));
+    list.lines.back().section = "W8\u00D731";
+
+    const std::string csv = jobListCsv(list, WeightUnit::kg, false, "2026-12-17");
+    ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    const auto records = readCsvStrictly(csv.substr(3));
+    ASSERT_TRUE(records) << csv;
+    const std::vector<std::string>& header = records->front();
+    ASSERT_GE(records->size(), 1 + list.lines.size());
+    const auto column = [&](const std::string& name) {
+        const auto it = std::find(header.begin(), header.end(), name);
+        EXPECT_NE(it, header.end()) << name;
+        return static_cast<std::size_t>(it - header.begin());
+    };
+    ASSERT_EQ(records->size(), 1 + list.lines.size()) << "one table, no block below it";
+    for (std::size_t i = 0; i < list.lines.size(); ++i) {
+        const std::vector<std::string>& cells = (*records)[i + 1];
+        ASSERT_EQ(cells.size(), header.size()) << i;
+        const HistoryEntry& expected = list.lines[i];
+        std::string material = cells[column("Material")];
+        if (!material.empty() && material.front() == '\'')
+            material.erase(0, 1);
+        EXPECT_EQ(material, expected.materialName);
+        EXPECT_EQ(numberIn(cells[column("Total weight (kg)")]), numberIn(fixedText(expected.result.totalKg, 3)));
+        EXPECT_EQ(numberIn(cells[column("Dimension 2 value")]), 0.1);
+        EXPECT_EQ(cells[column("Dimension 2 unit")], "inch");
+        EXPECT_EQ(cells[column("Standard size")], expected.section);
+        EXPECT_EQ(numberIn(cells[column("Pieces")]), static_cast<double>(expected.pieces));
+        EXPECT_EQ(cells[column("Job")], "'" + list.name) << "the name kept from being a formula";
+        EXPECT_EQ(cells[column("Job note")], list.note);
+        EXPECT_EQ(cells[column("Date")], "2026-12-17");
+    }
+    for (const auto& record : *records) {
+        for (const std::string& cell : record) {
+            const bool number = !cell.empty() && (std::isdigit(static_cast<unsigned char>(cell.front())));
+            if (!cell.empty() && !number) {
+                EXPECT_EQ(std::string("=+-@\t\r").find(cell.front()), std::string::npos) << "a formula: " << cell;
+            }
+        }
+    }
+}
+
+// Every number is the shortest text of the value rounded to what its column can know: no binary
+// fractions ("1859.9999999999998"), money to the currency's smallest unit, and the mode in words.
+TEST(JobList, TheCsvWritesNumbersAsASpreadsheetShouldShowThem)
+{
+    JobList list;
+    HistoryEntry l = line("Steel", 11386.274941588714 / 2.75, 3, 2.75, "SAR");
+    l.result.lengthMm = 1859.9999999999998;
+    l.result.areaMm2 = 2848.4955742875643;
+    l.result.totalPrice = 11386.274941588714;
+    l.result.pricePerPiece = 11386.274941588714 / 3;
+    l.density = 7.8500000000000005;
+    list.lines.push_back(l);
+    HistoryEntry yen = line("Steel", 10, 1, 150.5, "JPY");
+    yen.result.totalPrice = 1505.4;
+    yen.mode = "byWeight";
+    list.lines.push_back(yen);
+    HistoryEntry dinar = line("Steel", 10, 1, 0.25, "KWD");
+    dinar.result.totalPrice = 2.5004;
+    list.lines.push_back(dinar);
+
+    const auto records = readCsvStrictly(jobListCsv(list).substr(3));
+    ASSERT_TRUE(records);
+    const auto cell = [&](std::size_t row, const std::string& name) { return cellOf(*records, row, name); };
+    struct Case {
+        std::size_t row;
+        const char* column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "Length per piece (mm)", "1860"},
+        {1, "Area (mm2)", "2848.5"},
+        {1, "Total price", "11386.27"},
+        {1, "Price per piece", "3795.42"},
+        {1, "Total weight (kg)", "4140.464"},
+        {1, "Density (g/cm3)", "7.85"},
+        {1, "Mode", "Weight from length"},
+        {2, "Mode", "Length from weight"},
+        {2, "Total price", "1505"},
+        {3, "Total price", "2.5"},
+        {1, "Date", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cell(c.row, c.column), c.text) << c.column << " of line " << c.row;
+}
+
+// In pounds every weight column and the price per weight are in lb, and say so; prices per piece
+// and totals are money and stay. The weight per length column comes when asked for or with a
+// standard size, and is empty for a sheet.
+TEST(JobList, TheCsvInPoundsWithWeightPerLength)
+{
+    JobList list;
+    list.lines.push_back(line("Steel", 907.18474, 2, 2 / 0.45359237, "USD"));  // 2,000 lb at 2 a pound
+    list.lines.back().weightKg = 907.18474;
+    HistoryEntry sheet = line("Steel", 10, 1, 0, "USD");
+    sheet.result.lengthMm.reset();
+    sheet.result.areaMm2.reset();
+    list.lines.push_back(sheet);
+
+    const auto records = readCsvStrictly(jobListCsv(list, WeightUnit::lb, true).substr(3));
+    ASSERT_TRUE(records);
+    const auto cell = [&](std::size_t row, const std::string& name) { return cellOf(*records, row, name); };
+    EXPECT_EQ(numberIn(cell(1, "Weight asked (lb)")), 2000);
+    EXPECT_EQ(numberIn(cell(1, "Price per lb")), 2);
+    EXPECT_EQ(numberIn(cell(1, "Weight per piece (lb)")), 1000);
+    EXPECT_EQ(numberIn(cell(1, "Total weight (lb)")), 2000);
+    EXPECT_EQ(cell(1, "Total price"), "4000");
+    // 453.59237 kg in 6 m: 75.598… kg/m, 50.8 lb/ft to the last digit (6 m is 19.685 ft).
+    EXPECT_EQ(cell(1, "Weight per length (lb/ft)"), "50.8");
+    EXPECT_EQ(cell(2, "Weight per length (lb/ft)"), "");
+    EXPECT_EQ(records->size(), 3u) << "no totals block";
+
+    // The defaults: kg, no weight per length column while no line has a standard size.
+    const std::string kg = jobListCsv(list);
+    EXPECT_NE(kg.find("Price per kg"), std::string::npos);
+    EXPECT_EQ(kg.find("Weight per length"), std::string::npos);
+    EXPECT_EQ(kg.find("lb"), std::string::npos);
+}
+
+// A line's pieces change through the engine: by length the total follows, by weight the length per
+// piece does; the same as weighing the line afresh.
+TEST(JobList, ALineWithOtherPiecesIsWeighedAgain)
+{
+    HistoryEntry flat = line("Steel", 0, 1, 2.5, "EUR");
+    flat.density = 7.85;
+    flat.result = CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 2.54}}, CalcMode::byLength, 6000.0,
+                                        std::nullopt, 1, 7.85, 2.5);
+    const HistoryEntry four = lineWithPieces(flat, 4);
+    EXPECT_EQ(four.pieces, 4);
+    EXPECT_EQ(four.result, CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 2.54}}, CalcMode::byLength,
+                                                 6000.0, std::nullopt, 4, 7.85, 2.5));
+
+    HistoryEntry byWeight = flat;
+    byWeight.mode = "byWeight";
+    byWeight.weightKg = 120;
+    EXPECT_EQ(lineWithPieces(byWeight, 3).result,
+              CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 2.54}}, CalcMode::byWeight, std::nullopt, 120.0,
+                                    3, 7.85, 2.5));
+
+    HistoryEntry sheet = flat;
+    sheet.shapeId = "sheet";
+    sheet.dims = {{"A", {1, "m"}}, {"B", {2, "m"}}, {"T", {3, "mm"}}};
+    sheet.length.reset();
+    EXPECT_EQ(lineWithPieces(sheet, 2).result,
+              CalcEngine::calculate(ShapeType::sheet, {{"A", 1000}, {"B", 2000}, {"T", 3}}, CalcMode::byLength,
+                                    std::nullopt, std::nullopt, 2, 7.85, 2.5));
+
+    EXPECT_THROW(lineWithPieces(flat, 0), CalcException);
+    HistoryEntry unknown = flat;
+    unknown.shapeId = "octagon";
+    EXPECT_THROW(lineWithPieces(unknown, 2), CalcException);
+}

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "core/number_text.h"
+
+using namespace velmora;
+
+TEST(FixedText, RoundsTheExactValueWithTiesAwayFromZero)
+{
+    struct Case { double value; int decimals; const char* text; };
+    const Case cases[] = {
+        // Exact ties: away from zero (printf would give 0.12, 0.2, 2).
+        {0.125, 2, "0.13"}, {0.25, 1, "0.3"}, {2.5, 0, "3"}, {-0.125, 2, "-0.13"},
+        {0.0625, 3, "0.063"}, {1.5, 0, "2"}, {1000.0625, 3, "1000.063"},
+        // Near-ties are decided by the exact binary value.
+        {2.675, 2, "2.67"},    // 2.67499999999999982236431605997495353221893310546875
+        {1.005, 2, "1.00"},    // 1.00499999999999989341858963598497211933135986328125
+        {0.35, 1, "0.3"},      // 0.34999999999999997779553950749686919152736663818359375
+        {0.45, 1, "0.5"},      // 0.450000000000000011102230246251565404236316680908203125
+        {0.0005, 3, "0.001"},  // 0.0005000000000000000104083408558608425664715468883514404296875
+        // Plain cases, carries and padding.
+        {47.1, 3, "47.100"}, {2.46615, 3, "2.466"}, {2.46615, 1, "2.5"}, {2.46615, 4, "2.4661"} /* 2.466149999... */,
+        {9.9996, 3, "10.000"}, {999.95, 1, "1000.0"}, {99.5, 0, "100"}, {0, 3, "0.000"},
+        {-2.5, 2, "-2.50"}, {123456789.125, 2, "123456789.13"}, {5e-324, 4, "0.0000"},
+        {1e20, 2, "100000000000000000000.00"}, {999999999999999868928.0, 1, "999999999999999868928.0"},
+        // From 1e21 up: shortest exponential form.
+        {1e21, 3, "1e+21"}, {1.5e21, 2, "1.5e+21"}, {-2.25e300, 1, "-2.25e+300"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fixedText(c.value, c.decimals), c.text) << c.value << " at " << c.decimals;
+}
+
+TEST(FixedText, NonFiniteValues)
+{
+    EXPECT_EQ(fixedText(std::numeric_limits<double>::quiet_NaN(), 3), "NaN");
+    EXPECT_EQ(fixedText(std::numeric_limits<double>::infinity(), 3), "Infinity");
+    EXPECT_EQ(fixedText(-std::numeric_limits<double>::infinity(), 3), "-Infinity");
+}
+
+TEST(ShortestText, Forms)
+{
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {7.85, "7.85"}, {100.0, "100.0"}, {0.0, "0.0"}, {-2.5, "-2.5"}, {1.0, "1.0"},
+        {0.1 + 0.2, "0.30000000000000004"}, {12738.853503184713, "12738.853503184713"},
+        {1e-6, "0.000001"}, {1.25e-6, "0.00000125"}, {9.99e-7, "9.99e-7"}, {1e-7, "1e-7"},
+        {5e-324, "5e-324"}, {123456789012345680000.0, "123456789012345680000.0"},
+        {1e21, "1e+21"}, {1.5e21, "1.5e+21"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {-3e-9, "-3e-9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shortestText(c.value), c.text);
+}
+
+TEST(ShortestText, ReadsBackToTheSameDouble)
+{
+    std::mt19937_64 rng(20261215);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = rng();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        const std::string text = shortestText(value);
+        ASSERT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+    }
+}
