@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -49,6 +50,10 @@ public:
         // Often enough that a folder made writable again is noticed soon, rarely enough to cost nothing.
         m_retryTimer.setInterval(5000);
         QObject::connect(&m_retryTimer, &QTimer::timeout, m_owner, [this] { retrySave(); });
+        QObject::connect(&m_write, &QFutureWatcher<std::shared_ptr<typename File::Outcome>>::finished, m_owner, [this] {
+            if (m_writing && m_write.future().isFinished())
+                finishWrite(true);
+        });
         if (QCoreApplication* app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, m_owner, [this] { retrySave(); });
     }
@@ -147,7 +152,7 @@ public:
     {
         if (!m_writing)
             return;
-        m_future.waitForFinished();
+        m_write.waitForFinished();
         finishWrite(false);
     }
 
@@ -164,22 +169,15 @@ private:
             return;
         }
         m_writing = true;
-        const int write = ++m_writeCount;
-        m_future = QtConcurrent::run([commit = std::move(*next)]() mutable {
+        m_write.setFuture(QtConcurrent::run([commit = std::move(*next)]() mutable {
             return std::make_shared<typename File::Outcome>(File::runCommit(std::move(commit)));
-        });
-        m_future.then(m_owner, [this, write](const std::shared_ptr<typename File::Outcome>&) {
-            if (m_writing && write == m_writeCount)  // not settled meanwhile
-                finishWrite(true);
-        });
+        }));
     }
 
     void finishWrite(bool goOn)
     {
-        m_writing = false;
-        ++m_writeCount;  // a continuation still queued is for a write already finished
-        typename File::Outcome outcome = std::move(*m_future.result());
-        m_future = {};
+        m_writing = false;  // a finished signal still queued finds nothing to do
+        typename File::Outcome outcome = std::move(*m_write.result());
         const bool written = outcome.written;
         const QString error = outcome.error;
         const int code = outcome.code;
@@ -198,7 +196,7 @@ private:
     void wait()
     {
         if (m_writing)
-            m_future.waitForFinished();
+            m_write.waitForFinished();
     }
 
     // A failure is told once, until a write succeeds; a retry that succeeds says so.
@@ -236,10 +234,9 @@ private:
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer m_refreshTimer;
     QTimer m_retryTimer;
-    QFuture<std::shared_ptr<typename File::Outcome>> m_future;
+    QFutureWatcher<std::shared_ptr<typename File::Outcome>> m_write;
     bool m_writing = false;
     bool m_refreshAfterWrite = false;
-    int m_writeCount = 0;
 };
 
 } // namespace velmora
