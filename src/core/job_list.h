@@ -81,12 +81,13 @@ bool replaceInTotals(JobTotals& totals, const HistoryEntry& before, const Histor
 // quoted as RFC 4180 asks, CRLF line ends; a header row, then one row per line with every input and
 // result. Each row starts with the job's name, its note and `date` (the day of the export, ISO
 // 8601), so rows keep their job when several exports are pasted together. Numbers have a point and
-// are the shortest text of the value rounded to its column's precision: lengths 0.1 mm, areas
-// 0.1 mm², weights and weights per length 0.001 kg or lb, densities 0.001 g/cm³, money to the
-// currency's smallest unit; what was typed is written as typed. A text cell a spreadsheet would take
-// for a formula is written so that it stays text. Weights and prices per weight in `unit` (column
-// titles say which); with `weightPerLength`, or when a line has a standard size, a column of each
-// line's weight per metre (or per foot). The totals are the PDF's.
+// are the shortest text of the value rounded to its column's precision: lengths 0.1 mm (in pounds
+// 0.0001 ft), areas 0.1 mm² (0.0001 in²), weights and weights per length 0.001 kg or lb, densities
+// 0.001 g/cm³, money to the currency's smallest unit; what was typed is written as typed. A text
+// cell a spreadsheet would take for a formula is written so that it stays text. Weights, prices per
+// weight, the lengths per piece and the areas in `unit`'s system (column titles say which unit);
+// with `weightPerLength`, or when a line has a standard size, a column of each line's weight per
+// metre (or per foot). The totals are the PDF's.
 std::string jobListCsv(const JobList& list, WeightUnit unit = WeightUnit::kg, bool weightPerLength = false,
                        const std::string& date = {});
 

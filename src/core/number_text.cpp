@@ -156,6 +156,32 @@ std::string roundedText(double value, int decimals)
     return text;
 }
 
+std::string lengthText(double mm, const LengthStyle& style)
+{
+    if (style.unit == WeightUnit::lb) {
+        // Inches while the text shown is under a foot, so 304.79 mm reads "1 ft", not "12 in".
+        const std::string inches = roundedText(mm / mmPerIn, 2);
+        double shown = 0;
+        const auto [end, error] = std::from_chars(inches.data(), inches.data() + inches.size(), shown);
+        if (error == std::errc() && end == inches.data() + inches.size() && std::fabs(shown) < 12)
+            return inches + style.space + "in";
+        return roundedText(mm / mmPerFt, 3) + style.space + "ft";
+    }
+    if (style.form == LengthForm::metres)
+        return fixedText(mm / 1000, style.decimals) + style.space + "m";
+    std::string text = fixedText(mm, 1) + style.space + "mm";
+    if (mm >= 1000)
+        text += "  (" + fixedText(mm / 1000, style.decimals) + style.space + "m)";
+    return text;
+}
+
+std::string areaText(double mm2, WeightUnit unit, int decimals, const std::string& space)
+{
+    if (unit == WeightUnit::lb)
+        return fixedText(mm2 / mm2PerIn2, decimals) + space + "in\u00B2";
+    return fixedText(mm2 / 100, decimals) + space + "cm\u00B2";
+}
+
 int currencyDecimals(const std::string& currency)
 {
     static const char* const none[] = {"BIF", "CLP", "DJF", "GNF", "ISK", "JPY", "KMF", "KRW", "PYG",

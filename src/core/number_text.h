@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/weight_unit.h"
+
 namespace velmora {
 
 // Fixed point with exactly `decimals` digits, rounded from the exact value of the double with ties
@@ -19,5 +21,23 @@ std::string roundedText(double value, int decimals);
 // Digits after the point of a currency's smallest unit (ISO 4217): 2 for most, 0 for JPY, KRW …,
 // 3 for BHD, KWD, OMR …; 2 for a code it does not know.
 int currencyDecimals(const std::string& currency);
+
+// How a length reads, keyed on the unit weights are shown in. With pounds: feet to 0.001 ft with
+// no trailing zeros ("20 ft", "19.685 ft"), and a piece that rounds to under a foot in inches to
+// 0.01 in ("9.5 in", never "12 in"); both steps are about a third of a millimetre, fine enough for
+// a cut whatever the decimals setting, as the kilogram mode's one-decimal millimetres are. With
+// kilograms as each place has always written it: `detailed` is "6000.0 mm  (6.000 m)" (metres
+// from 1000 mm on, tested before rounding), `metres` is "6.000 m"; the metres to `decimals`.
+enum class LengthForm { detailed, metres };
+struct LengthStyle {
+    WeightUnit unit = WeightUnit::kg;
+    LengthForm form = LengthForm::detailed;
+    int decimals = 3;
+    std::string space = " ";  // between a number and its unit
+};
+std::string lengthText(double mm, const LengthStyle& style);
+
+// A cross-section's area to `decimals`: in² with pounds, cm² with kilograms.
+std::string areaText(double mm2, WeightUnit unit, int decimals, const std::string& space = " ");
 
 } // namespace velmora

@@ -87,9 +87,11 @@ QVariant JobListScreenState::data(const QModelIndex& index, int role) const
     case PiecesRole: return QString::number(line.pieces);
     case PiecesErrorRole: return m_piecesErrors.value(line.id);
     case AmountRole:
-        // "× 6.000 m" after the pieces: the length of each piece.
-        return line.result.lengthMm ? QStringLiteral("\u00D7 ") + qs(fixedText(*line.result.lengthMm / 1000, decimals)) + QStringLiteral("\u00A0m")
-                                    : QStringLiteral("pc");
+        // "× 6.000 m" or "× 19.685 ft" after the pieces: the length of each piece.
+        return line.result.lengthMm
+                   ? QStringLiteral("\u00D7 ")
+                         + qs(lengthText(*line.result.lengthMm, {m_settings.weightUnit(), LengthForm::metres, decimals, "\u00A0"}))
+                   : QStringLiteral("pc");
     case WeightRole: return qs(weightWithLargeUnit(line.result.totalKg, decimals, m_settings.weightUnit(), "\u00A0"));
     case PriceRole:
         return line.result.totalPrice > 0 ? qs(fixedText(line.result.totalPrice, decimals)) + QChar(0x00A0) + qs(line.currency)

@@ -69,3 +69,47 @@ TEST(ShortestText, ReadsBackToTheSameDouble)
         ASSERT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
     }
 }
+
+// In pounds a length reads in feet to 0.001 ft without trailing zeros, and under a foot (as it
+// rounds) in inches to 0.01 in, whatever the decimals; in kilograms each form as it always read.
+TEST(LengthText, FeetAndInchesInPoundsMetresInKilograms)
+{
+    const std::string nbsp = "\u00A0";
+    struct Case { double mm; LengthStyle style; const char* text; };
+    const Case cases[] = {
+        {6096, {WeightUnit::lb}, "20 ft"},
+        {1981.2, {WeightUnit::lb}, "6.5 ft"},
+        {6.4999999 * 304.8, {WeightUnit::lb}, "6.5 ft"},
+        {6000, {WeightUnit::lb}, "19.685 ft"},
+        {6000, {WeightUnit::lb, LengthForm::metres, 1, nbsp}, "19.685\u00A0ft"},  // the decimals are the weights'
+        {1000, {WeightUnit::lb}, "3.281 ft"},
+        {12738.853503184713, {WeightUnit::lb}, "41.794 ft"},
+        {304.8, {WeightUnit::lb}, "1 ft"},
+        {304.79, {WeightUnit::lb}, "1 ft"},       // 11.9996 in rounds to a foot: never "12 in"
+        {304.6, {WeightUnit::lb}, "11.99 in"},
+        {241.3, {WeightUnit::lb}, "9.5 in"},
+        {241.3, {WeightUnit::lb, LengthForm::metres, 3, nbsp}, "9.5\u00A0in"},
+        {25.4, {WeightUnit::lb}, "1 in"},
+        {0.25, {WeightUnit::lb}, "0.01 in"},
+        {0, {WeightUnit::lb}, "0 in"},
+        {1e30, {WeightUnit::lb}, "3.2808398950131236e+27 ft"},
+        // Kilograms, as the results card and the job list wrote them before pounds had feet.
+        {999.95, {WeightUnit::kg, LengthForm::detailed, 3}, "1000.0 mm"},
+        {1000, {WeightUnit::kg, LengthForm::detailed, 3}, "1000.0 mm  (1.000 m)"},
+        {6000, {WeightUnit::kg, LengthForm::detailed, 1}, "6000.0 mm  (6.0 m)"},
+        {0.25, {WeightUnit::kg, LengthForm::detailed, 4}, "0.3 mm"},
+        {6000, {WeightUnit::kg, LengthForm::metres, 3, nbsp}, "6.000\u00A0m"},
+        {241.3, {WeightUnit::kg, LengthForm::metres, 2, " "}, "0.24 m"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lengthText(c.mm, c.style), c.text) << c.mm;
+}
+
+TEST(AreaText, SquareInchesInPoundsSquareCentimetresInKilograms)
+{
+    EXPECT_EQ(areaText(5806.44, WeightUnit::lb, 2), "9.00 in\u00B2");
+    EXPECT_EQ(areaText(2848, WeightUnit::lb, 3), "4.414 in\u00B2");
+    EXPECT_EQ(areaText(645.16, WeightUnit::lb, 1, "\u00A0"), "1.0\u00A0in\u00B2");
+    EXPECT_EQ(areaText(500, WeightUnit::kg, 3), "5.000 cm\u00B2");
+    EXPECT_EQ(areaText(314.159, WeightUnit::kg, 2), "3.14 cm\u00B2");
+}

@@ -1110,3 +1110,122 @@ TEST_F(CalculatorUiTest, TypingOverASizesDimensionMovesNothing)
     key(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(extras); }, 2000)) << "the room goes with CALCULATE";
 }
+
+namespace {
+
+// A result row as the card shows it and as a screen reader gets it: the shown text and the
+// accessible name of the value described by its label.
+std::pair<QString, QString> cardRow(QQuickItem* card, const QString& label)
+{
+    std::function<std::pair<QString, QString>(QQuickItem*)> walk = [&](QQuickItem* item) -> std::pair<QString, QString> {
+        for (QQuickItem* child : item->childItems()) {
+            QAccessibleInterface* a = child->isVisible() ? QAccessible::queryAccessibleInterface(child) : nullptr;
+            if (a && a->role() == QAccessible::StaticText && a->text(QAccessible::Description) == label)
+                return {child->property("text").toString(), a->text(QAccessible::Name)};
+            if (auto found = walk(child); !found.first.isEmpty())
+                return found;
+        }
+        return {};
+    };
+    return walk(card);
+}
+
+} // namespace
+
+// In pounds the card reads the length in feet and the area in square inches, on screen and to a
+// screen reader, and the share text says the same; in kilograms both read as they always did.
+TEST_F(CalculatorUiTest, InPoundsTheCardAndTheShareTextReadFeetAndSquareInches)
+{
+    struct Case {
+        const char* unit;
+        const char* length;  // typed, in m
+        const char* shownLength;
+        const char* shownArea;
+        const char* share;
+    };
+    const Case cases[] = {
+        {"lb", "6", "19.685 ft", "0.775 in\u00B2",
+         "Velmora\nFlat Bar \u2014 Steel\n50 x 10 mm\nPieces: 1\n\nWeight / pc: 51.919 lb\nTotal weight: 51.919 lb\n"
+         "Length / pc: 19.685 ft\nArea: 0.775 in\u00B2\nWeight / ft: 2.637 lb/ft"},
+        {"lb", "0.2413", "9.5 in", "0.775 in\u00B2",
+         "Velmora\nFlat Bar \u2014 Steel\n50 x 10 mm\nPieces: 1\n\nWeight / pc: 2.088 lb\nTotal weight: 2.088 lb\n"
+         "Length / pc: 9.5 in\nArea: 0.775 in\u00B2\nWeight / ft: 2.637 lb/ft"},
+        {"kg", "6", "6000.0 mm  (6.000 m)", "5.000 cm\u00B2",
+         "Velmora\nFlat Bar \u2014 Steel\n50 x 10 mm\nPieces: 1\n\nWeight / pc: 23.550 kg\nTotal weight: 23.550 kg\n"
+         "Length / pc: 6000.0 mm  (6.000 m)\nArea: 5.000 cm\u00B2\nWeight / m: 3.925 kg/m"},
+    };
+    SettingsStore::instance().setShowWeightPerLength(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.length);
+        SettingsStore::instance().setWeightUnitName(QString::fromLatin1(c.unit));
+        openCalculator(QStringLiteral("flatBar"));
+        typeInto("dimRow_W", "50");
+        typeInto("dimRow_T", "10");
+        typeInto("lengthRow", c.length);
+        key(Qt::Key_Enter);
+        QQuickItem* card = find("resultsCard");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(card) && !cardRow(card, QStringLiteral("Area")).first.isEmpty(); }, 2000));
+        // The value's text edit gives its no-break spaces back as spaces.
+        EXPECT_EQ(cardRow(card, QStringLiteral("Length / pc")), std::make_pair(QString::fromUtf8(c.shownLength), QString::fromUtf8(c.shownLength)));
+        EXPECT_EQ(cardRow(card, QStringLiteral("Area")), std::make_pair(QString::fromUtf8(c.shownArea), QString::fromUtf8(c.shownArea)));
+
+        QGuiApplication::clipboard()->clear();
+        click(find("shareButton"));
+        QObject* menu = find("calculatorScreen")->findChild<QObject*>(QStringLiteral("shareMenu"));
+        ASSERT_NE(menu, nullptr);
+        QQuickItem* copy = find("copyShareItem");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool() && isShown(copy) && copy->width() > 0; }, 3000));
+        click(copy);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.share);
+        QMetaObject::invokeMethod(find("calculatorScreen"), "goBack");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state() && !find("screenStack")->property("busy").toBool(); }, 5000));
+    }
+}
+
+// With pounds a size published in inches (a W shape, a US channel, a sheet gauge) fills its rows
+// in inches as published, each row's unit set to inch, so the rows read as the extras beside
+// them; the weight is the size's all the same. With kilograms the rows stay in millimetres.
+TEST_F(CalculatorUiTest, InPoundsAUsSizeFillsItsRowsInInches)
+{
+    SettingsStore::instance().setWeightUnitName(QStringLiteral("lb"));
+    openCalculator(QStringLiteral("beam"));
+    QQuickItem* picker = find("sectionField");
+    ASSERT_TRUE(isShown(picker));
+    picker->forceActiveFocus(Qt::TabFocusReason);
+    typeText(QStringLiteral("8x31"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->sectionName() == QString::fromUtf8("W8\u00D731"); }, 2000));
+    const std::pair<const char*, const char*> rows[] = {{"H", "8"}, {"B", "8"}, {"tw", "0.285"}, {"tf", "0.435"}};
+    for (const auto& [key, text] : rows) {
+        const QByteArray row = QByteArray("dimRow_") + key;
+        EXPECT_EQ(fieldText(row.constData()), text) << key;
+        QQuickItem* unit = find(QString::fromLatin1(row + "_unit"));
+        ASSERT_NE(unit, nullptr) << key;
+        EXPECT_EQ(unit->property("currentText").toString(), "inch") << key;
+        EXPECT_EQ(state()->dim(QString::fromLatin1(key))->unit(), Unit::inch) << key;
+    }
+    EXPECT_EQ(find("sectionExtras")->property("text").toString(), QString::fromUtf8("Fillet k\u00A00.829\u00A0in"));
+    typeInto("lengthRow", "6");
+    key(Qt::Key_Enter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->result().has_value(); }, 2000));
+    EXPECT_EQ(state()->sectionName(), QString::fromUtf8("W8\u00D731")) << "the filled rows are the size's";
+    EXPECT_NEAR(state()->result()->kgPerPiece, 6 * 31 * kgPerLb / 0.3048, 1e-9);
+
+    // A gauge fills a sheet's thickness in inches too.
+    QMetaObject::invokeMethod(find("calculatorScreen"), "goBack");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state() && !find("screenStack")->property("busy").toBool(); }, 5000));
+    openCalculator(QStringLiteral("sheet"));
+    state()->chooseSection(QStringLiteral("Steel 10 ga"));
+    EXPECT_EQ(fieldText("dimRow_T"), "0.1345");
+    EXPECT_EQ(find("dimRow_T_unit")->property("currentText").toString(), "inch");
+    EXPECT_EQ(find("dimRow_A_unit")->property("currentText").toString(), "mm") << "a sheet's sides are not the gauge's";
+
+    // In kilograms, millimetres as before.
+    QMetaObject::invokeMethod(find("calculatorScreen"), "goBack");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state() && !find("screenStack")->property("busy").toBool(); }, 5000));
+    SettingsStore::instance().setWeightUnitName(QStringLiteral("kg"));
+    openCalculator(QStringLiteral("beam"));
+    state()->chooseSection(QString::fromUtf8("W8\u00D731"));
+    EXPECT_EQ(fieldText("dimRow_tw"), "7.239");
+    EXPECT_EQ(find("dimRow_tw_unit")->property("currentText").toString(), "mm");
+}

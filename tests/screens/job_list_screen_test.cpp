@@ -242,9 +242,19 @@ TEST_F(JobListScreenTest, InPoundsTheLinesTotalsAndExportsAreInPounds)
               QString::fromStdString(fixedText(first.result.totalKg / 0.45359237, 3)) + QStringLiteral("\u00A0lb"));
     // Each line's price per weight in the list's unit, converted exactly: 2 a kilogram is 0.907 a pound.
     EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::UnitPriceRole).toString(), QStringLiteral("0.907\u00A0USD/lb"));
+    // Each piece's length in feet: 6 m is 19.685 ft, whatever the decimals; in kilograms in metres.
+    EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::AmountRole).toString(), QStringLiteral("\u00D7 19.685\u00A0ft"));
+    QSignalSpy changed(&screen, &QAbstractItemModel::dataChanged);
     settings.setWeightUnitName(QStringLiteral("kg"));
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_TRUE(changed.last().at(2).value<QList<int>>().contains(JobListScreenState::AmountRole)) << "the cards follow";
     EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::UnitPriceRole).toString(), QStringLiteral("2.000\u00A0USD/kg"));
+    EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::AmountRole).toString(), QStringLiteral("\u00D7 6.000\u00A0m"));
+    settings.setDecimals(1);
+    EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::AmountRole).toString(), QStringLiteral("\u00D7 6.0\u00A0m"));
     settings.setWeightUnitName(QStringLiteral("lb"));
+    EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::AmountRole).toString(), QStringLiteral("\u00D7 19.685\u00A0ft"));
+    settings.setDecimals(3);
     const QString totals = screen.totalsText();
     const JobTotals t = jobTotals(store.list());
     ASSERT_GE(t.totalKg / 0.45359237, 2000);

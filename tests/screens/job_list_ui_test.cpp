@@ -12,10 +12,12 @@
 
 #include "app_startup.h"
 #include "core/job_list.h"
+#include "core/number_text.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "core/calc_engine.h"
 #include "services/job_list_store.h"
+#include "services/settings_store.h"
 #include "support/quick_items.h"
 #include "support/real_window.h"
 
@@ -397,4 +399,40 @@ TEST_F(JobListUiTest, JobsAreKeptAndWorkedFromTheJobsScreen)
     key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(JobListStore::instance().book().others.size(), 1u) << "Ctrl+Z takes the deletion back";
     EXPECT_EQ(JobListStore::instance().book().others[0].id, other);
+}
+
+// In pounds each line's card reads its piece length in feet, on screen and to a screen reader, and
+// the totals in pounds; it fits a narrow window. Back in kilograms the cards read metres again.
+TEST_F(JobListUiTest, InPoundsTheLinesReadFeetAndFitANarrowWindow)
+{
+    SettingsStore::instance().setWeightUnitName(QStringLiteral("lb"));
+    const auto amount = [&](int row) {
+        QQuickItem* label = inLine(row, "lineAmount");
+        return label ? label->property("text").toString() : QStringLiteral("(none)");
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return amount(0) == QStringLiteral("\u00D7 19.685\u00A0ft"); }, 2000))
+        << amount(0).toStdString();
+    EXPECT_EQ(amount(3), QStringLiteral("\u00D7 19.685\u00A0ft"));
+    const QString read = QAccessible::queryAccessibleInterface(find("jobLine_1"))->text(QAccessible::Name);
+    EXPECT_TRUE(read.contains(QStringLiteral("2 pieces \u00D7 19.685\u00A0ft, "))) << read.toStdString();
+    EXPECT_FALSE(read.contains(QStringLiteral(" m,"))) << read.toStdString();
+    // Ten pieces of 11.775 kg.
+    const QString totals = QAccessible::queryAccessibleInterface(find("totalsCard"))->text(QAccessible::Name);
+    EXPECT_TRUE(totals.contains(QStringLiteral("Total weight: %1\u00A0lb").arg(QString::fromStdString(fixedText(117.75 / kgPerLb, 3)))))
+        << totals.toStdString();
+
+    window->resize(340, 900);
+    QQuickItem* card = find("jobLine_0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->width() <= 340 - 32; }, 2000));
+    for (const char* name : {"lineAmount", "piecesField"}) {
+        QQuickItem* item = inLine(0, name);
+        ASSERT_NE(item, nullptr) << name;
+        const QRectF inCard = item->mapRectToItem(card, QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(inCard.left(), 0) << name;
+        EXPECT_LE(inCard.right(), card->width()) << name << " is cut off at 340 px";
+    }
+
+    SettingsStore::instance().setWeightUnitName(QStringLiteral("kg"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return amount(0) == QStringLiteral("\u00D7 6.000\u00A0m"); }, 2000))
+        << amount(0).toStdString();
 }
