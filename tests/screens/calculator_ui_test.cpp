@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <QAccessible>
+#include <algorithm>
 #include <functional>
 #include <QClipboard>
 #include <QColor>
@@ -74,6 +75,8 @@ protected:
     {
         ASSERT_NE(item, nullptr);
         const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        // A click no user could make (outside the window) reaches nothing: say so, not what follows.
+        ASSERT_TRUE(QRect(QPoint(0, 0), window->size()).contains(centre)) << qPrintable(item->objectName()) << " is outside the window";
         QTest::mouseClick(window, Qt::LeftButton, {}, centre);
     }
     void typeInto(const char* rowName, const char* text)
@@ -1059,7 +1062,12 @@ TEST_F(CalculatorUiTest, LeavingAnEditedJobLineAsksWhetherToUpdateIt)
     key(Qt::Key_A, Qt::ControlModifier);
     typeText(QStringLiteral("3"));
     key(Qt::Key_Return);
-    click(find("updateLineButton"));
+    // The line's own action sits under the result: scrolled to, as a user would.
+    QQuickItem* updateLine = find("updateLineButton");
+    QQuickItem* scroller = find("calculatorScroller");
+    scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sceneRect(updateLine).bottom() <= window->height(); }, 2000));
+    click(updateLine);
     EXPECT_EQ(SnackHost::instance().text(), "Line 1 of Job updated");
     EXPECT_EQ(pieces(), 3);
     key(Qt::Key_Escape);
