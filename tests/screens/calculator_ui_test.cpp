@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <QAccessible>
+#include <algorithm>
 #include <functional>
 #include <QClipboard>
 #include <QColor>
@@ -74,6 +75,8 @@ protected:
     {
         ASSERT_NE(item, nullptr);
         const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        // A click no user could make (outside the window) reaches nothing: say so, not what follows.
+        ASSERT_TRUE(QRect(QPoint(0, 0), window->size()).contains(centre)) << qPrintable(item->objectName()) << " is outside the window";
         QTest::mouseClick(window, Qt::LeftButton, {}, centre);
     }
     void typeInto(const char* rowName, const char* text)
@@ -542,6 +545,37 @@ TEST_F(CalculatorUiTest, AStandardSizeIsFoundByTypingAndPickedFromTheKeyboard)
     EXPECT_EQ(state()->sectionName(), "HEA 220");
 }
 
+// A T bar picks its EN 10055 size like the other rolled shapes: the rows take its height, width and
+// thickness, and its three radii are read beside them, as text a screen reader reads too.
+TEST_F(CalculatorUiTest, ATeeSizeFillsItsRowsAndShowsItsRadii)
+{
+    openCalculator(QStringLiteral("tBar"));
+    QQuickItem* picker = find("sectionField");
+    ASSERT_TRUE(isShown(picker));
+    EXPECT_FALSE(isShown(find("sectionExtras"))) << "no radii for a custom tee";
+    picker->forceActiveFocus(Qt::TabFocusReason);
+    typeText(QStringLiteral("t 70"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(state()->sectionName(), "T 70");
+    EXPECT_EQ(fieldText("dimRow_W"), "70");
+    EXPECT_EQ(fieldText("dimRow_H"), "70");
+    EXPECT_EQ(fieldText("dimRow_t"), "8");
+    QQuickItem* extras = find("sectionExtras");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(extras); }, 2000));
+    EXPECT_EQ(extras->property("text").toString(),
+              QString::fromUtf8("Root radius r1\u00A08\u00A0mm \u00B7 Toe radius r2\u00A04\u00A0mm \u00B7 Toe radius r3\u00A02\u00A0mm"));
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(extras);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), extras->property("text").toString());
+    EXPECT_FALSE(extras->inherits("QQuickTextInput") || extras->inherits("QQuickTextEdit")) << "read-only";
+
+    typeInto("lengthRow", "1");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->result().has_value(); }, 2000));
+    const QVariantMap last = state()->resultRowsList().last().toMap();
+    EXPECT_EQ(last.value(QStringLiteral("value")).toString(), "T 70 (EN 10055) (area from dimensions)");
+}
+
 // Enter right after typing picks the best match for everything typed, whatever the pace and however
 // far the list got in opening; keys typed ahead act on the list as filtered by the keys before them.
 TEST_F(CalculatorUiTest, EnterAfterTypingPicksTheBestMatchAtAnyPace)
@@ -558,6 +592,8 @@ TEST_F(CalculatorUiTest, EnterAfterTypingPicksTheBestMatchAtAnyPace)
         {"roundTube", "nps 2", 0, "NPS 2 Sch 10"},
         {"angle", "l 60x60x6", 1, "L 60\u00D760\u00D76"},
         {"beam", "hea 2", 2, "HEA 220"},
+        {"tBar", "t 5", 0, "T 50"},
+        {"flatBar", "50x10", 0, "Flat 50\u00D710"},
     };
     for (int pace : {0, 40, 150}) {
         for (const Case& c : cases) {
@@ -1026,7 +1062,12 @@ TEST_F(CalculatorUiTest, LeavingAnEditedJobLineAsksWhetherToUpdateIt)
     key(Qt::Key_A, Qt::ControlModifier);
     typeText(QStringLiteral("3"));
     key(Qt::Key_Return);
-    click(find("updateLineButton"));
+    // The line's own action sits under the result: scrolled to, as a user would.
+    QQuickItem* updateLine = find("updateLineButton");
+    QQuickItem* scroller = find("calculatorScroller");
+    scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sceneRect(updateLine).bottom() <= window->height(); }, 2000));
+    click(updateLine);
     EXPECT_EQ(SnackHost::instance().text(), "Line 1 of Job updated");
     EXPECT_EQ(pieces(), 3);
     key(Qt::Key_Escape);
