@@ -23,11 +23,20 @@ constexpr double maxLengthMm = 1e9;
 // LP values within this of a whole number count as that number (the simplex works to about 1e-7).
 constexpr double lpTolerance = 1e-6;
 // Columns added per stock type and pricing round.
-constexpr int columnsPerRound = 12;
+constexpr int columnsPerRound = 4;
 // Column generation may stop this close to its bound when the LP only steers the search.
 constexpr double earlyGap = 0.2;
+// Pricing rounds per node of the search below the root.
+const int nodeRounds = std::getenv("CUT_NR") ? std::atoi(std::getenv("CUT_NR")) : 4;
 // Weight of the best dual point so far in the smoothed pricing point.
 constexpr double smoothing = 0.8;
+
+// The search finishes a dive with the complete search when this few pieces are left, within so many steps.
+constexpr std::int64_t finishPieces = 24;
+constexpr std::uint64_t finishSteps = 20000;
+
+// Jobs up to this many pieces that the LP leaves unproven get the complete search.
+constexpr std::int64_t smallJob = 30;
 
 struct ItemType {
     double lengthMm;
@@ -340,7 +349,8 @@ public:
     // Column generation to the LP optimum over what is left; false when time ran out or the LP failed
     // (the objective is then no bound).
     bool solve(const std::vector<std::int64_t>& demand, const std::vector<std::int64_t>& available,
-               Clock::time_point deadline, const std::atomic<bool>* cancel, bool exact, std::int64_t maxWaste)
+               Clock::time_point deadline, const std::atomic<bool>* cancel, bool exact, std::int64_t maxWaste,
+               int maxRounds = std::numeric_limits<int>::max())
     {
         const std::size_t n = m_p.items.size();
         // Bars wasting more than maxWaste (-1: any) are closed: a better plan has none of them.
@@ -374,9 +384,9 @@ public:
         // and the LP's duals. The LP's degenerate duals jump about; the smoothed ones reach the
         // bound in far fewer rounds. A round that finds nothing prices at the LP's duals themselves.
         std::vector<double> lp(n), point(n), center;
-        double alpha = m_farley ? smoothing : 0.0;
+        double alpha = m_farley && m_smooth ? smoothing : 0.0;
         m_bound = -infinity;
-        for (;;) {
+        for (int round = 0;; ++round) {
             if (Clock::now() >= deadline || (cancel && cancel->load(std::memory_order_relaxed)))
                 return false;
             const double* dual = m_lp.dualRowSolution();
@@ -420,8 +430,9 @@ public:
                     std::fprintf(stderr, "  z %.4f bound %.4f alpha %.1f cols %zu\n", z, m_bound, alpha, m_columns.size());
                 if (std::ceil(m_bound - lpTolerance) >= std::ceil(z - lpTolerance))
                     return true;
-                // Close enough to steer the search; the exact value only matters for a proof.
-                if (!exact && z - m_bound < earlyGap)
+                // Close enough to steer the search; the exact value only matters for a proof. In the
+                // search, a few rounds give a bound and a direction.
+                if (!exact && !std::getenv("CUT_EXACT") && (z - m_bound < earlyGap || round + 1 >= maxRounds))
                     return true;
             }
             bool added = false;
@@ -460,7 +471,7 @@ public:
                 m_bound = std::max(m_bound, z);
                 return true;
             }
-            alpha = m_farley ? smoothing : 0.0;
+            alpha = m_farley && m_smooth ? smoothing : 0.0;
             // New columns leave the basis primal feasible: the primal simplex goes on from it.
             m_lp.primal();
             if (m_lp.status() != 0)
@@ -471,6 +482,8 @@ public:
     double objective() const { return m_lp.objectiveValue(); }
     // A proven lower bound on what is left after the last solve() that returned true.
     double bound() const { return m_bound; }
+    // Smoothed duals or the LP's own: each leads the search to other LP solutions.
+    void setSmoothing(bool on) { m_smooth = on; }
     const double* x() const { return m_lp.primalColumnSolution(); }
     const std::vector<Column>& columns() const { return m_columns; }
 
@@ -485,9 +498,122 @@ private:
     bool m_farley = false;
     double m_bound = 0;
     double m_slackCost = 0;
+    bool m_smooth = true;
     std::int64_t m_maxWaste = -1;
 public:
     int m_rounds = 0;
+};
+
+// Complete search for small jobs, where the LP bound may fall short of the optimum: each piece,
+// longest first, goes into an open bar or a new one of each stock length. True when it ran to the
+// end, which proves best optimal.
+class SmallSearch {
+public:
+    // Looks for plans of what is left (demand, available) that cost less than cap, within maxSteps.
+    SmallSearch(const Problem& p, const std::vector<std::int64_t>& demand, const std::vector<std::int64_t>& available,
+                Clock::time_point deadline, const std::atomic<bool>* cancel, std::uint64_t maxSteps)
+        : m_p(p), m_deadline(deadline), m_cancel(cancel), m_maxSteps(maxSteps), m_available(available)
+    {
+        for (int i : p.byWidth)
+            for (std::int64_t k = 0; k < demand[static_cast<std::size_t>(i)]; ++k)
+                m_pieces.push_back(i);
+        m_suffix.assign(m_pieces.size() + 1, 0);
+        for (std::size_t k = m_pieces.size(); k-- > 0;)
+            m_suffix[k] = m_suffix[k + 1] + p.items[static_cast<std::size_t>(m_pieces[k])].width;
+        m_cheapest = infinity;
+        for (const StockType& st : p.stocks)
+            m_cheapest = std::min(m_cheapest, st.cost / static_cast<double>(st.capacity));
+        m_unplaced.assign(p.items.size(), 0);
+    }
+
+    bool run(Solution& best)
+    {
+        m_best = &best;
+        go(0, 0.0, 0);
+        return !m_stopped;
+    }
+
+private:
+    struct OpenBar {
+        int stock;
+        std::int64_t room;
+        std::vector<std::int64_t> count;
+    };
+
+    void go(std::size_t k, double cost, std::int64_t room)
+    {
+        if (++m_steps > m_maxSteps ||
+            ((m_steps & 1023) == 0 &&
+             (Clock::now() >= m_deadline || (m_cancel && m_cancel->load(std::memory_order_relaxed)))))
+            m_stopped = true;
+        if (m_stopped)
+            return;
+        // What is left beyond the room of the open bars costs at least the cheapest rate.
+        const double bound = cost + static_cast<double>(std::max<std::int64_t>(0, m_suffix[k] - room)) * m_cheapest;
+        if ((m_p.integralCost ? std::ceil(bound - 1e-9) : bound) >= m_best->cost - 1e-9)
+            return;
+        if (k == m_pieces.size()) {
+            m_best->bars.clear();
+            for (const OpenBar& bar : m_bars)
+                m_best->bars.push_back({bar.stock, bar.count});
+            m_best->unplaced = m_unplaced;
+            m_best->cost = cost;
+            return;
+        }
+        const auto item = static_cast<std::size_t>(m_pieces[k]);
+        const std::int64_t w = m_p.items[item].width;
+        bool placed = false;
+        // Bars alike (same stock, same room) give the same futures: try one of them.
+        for (std::size_t b = 0; b < m_bars.size(); ++b) {
+            OpenBar& bar = m_bars[b];
+            if (bar.room < w)
+                continue;
+            bool seen = false;
+            for (std::size_t e = 0; e < b && !seen; ++e)
+                seen = m_bars[e].stock == bar.stock && m_bars[e].room == bar.room;
+            if (seen)
+                continue;
+            placed = true;
+            bar.room -= w;
+            ++bar.count[item];
+            go(k + 1, cost, room - w);
+            --bar.count[item];
+            bar.room += w;
+        }
+        for (std::size_t s = 0; s < m_p.stocks.size(); ++s) {
+            const StockType& st = m_p.stocks[s];
+            if (st.capacity < w || m_available[s] == 0)
+                continue;
+            placed = true;
+            if (m_available[s] > 0)
+                --m_available[s];
+            m_bars.push_back({static_cast<int>(s), st.capacity - w, std::vector<std::int64_t>(m_p.items.size(), 0)});
+            ++m_bars.back().count[item];
+            go(k + 1, cost + st.cost, room + st.capacity - w);
+            m_bars.pop_back();
+            if (m_available[s] >= 0)
+                ++m_available[s];
+        }
+        if (!placed) {
+            ++m_unplaced[item];
+            go(k + 1, cost + m_p.penalty, room);
+            --m_unplaced[item];
+        }
+    }
+
+    const Problem& m_p;
+    Clock::time_point m_deadline;
+    const std::atomic<bool>* m_cancel;
+    std::uint64_t m_maxSteps;
+    std::vector<std::int64_t> m_available;
+    std::vector<int> m_pieces;
+    std::vector<std::int64_t> m_suffix;
+    std::vector<std::int64_t> m_unplaced;
+    std::vector<OpenBar> m_bars;
+    double m_cheapest = 0;
+    Solution* m_best = nullptr;
+    std::uint64_t m_steps = 0;
+    bool m_stopped = false;
 };
 
 // Anytime search on the master: each node solves the LP over what is left (a valid bound for it),
@@ -524,12 +650,25 @@ public:
             std::vector<Bar> fixed;
             if (m_targeted) {
                 // Aim at the bound first: every bar then may waste only what a plan of that many bars
-                // can, which steers the search to the right patterns; half the time, then one more bar.
+                // can, which steers the search to the right patterns; most of the time, then one more bar.
                 for (m_target = m_rootBound; m_target < m_best.cost - 0.5 && !stoppedAll(); ++m_target) {
                     const auto now = Clock::now();
-                    m_phaseDeadline = m_target == m_rootBound ? now + (m_deadline - now) / 2 : m_deadline;
+                    m_phaseDeadline = m_target == m_rootBound ? now + (m_deadline - now) * 9 / 10 : m_deadline;
                     m_refuted = false;
-                    node(fixed, 0.0, 0, demand, available, false);
+                    // Restarts: a dive that goes wrong early rarely recovers by backtracking at the
+                    // bottom. Each attempt has a budget of nodes, twice the one before every other
+                    // time, and uses the other duals (the column pool grows between them).
+                    for (int attempt = 0; !m_refuted && m_best.cost > m_target + 0.5 && !stoppedAll() &&
+                                          Clock::now() < m_phaseDeadline;
+                         ++attempt) {
+                        m_master.setSmoothing(attempt % 2 == 1);
+                        m_attemptNodes = 0;
+                        const auto depth = static_cast<std::int64_t>(m_rootBound);
+                        m_nodeBudget = (2 * depth + 20) << std::min(attempt / 2, 20);
+                        node(fixed, 0.0, 0, demand, available, false);
+                    }
+                    m_nodeBudget = std::numeric_limits<std::int64_t>::max();
+                    m_master.setSmoothing(true);
                     if (m_refuted) {
                         // No plan of this many bars: the bound goes up.
                         m_rootBound = std::max(m_rootBound, m_target + 1);
@@ -568,7 +707,10 @@ private:
         return m_done || Clock::now() >= m_deadline || (m_cancel && m_cancel->load(std::memory_order_relaxed));
     }
 
-    bool stopped() const { return stoppedAll() || Clock::now() >= m_phaseDeadline; }
+    bool stopped() const
+    {
+        return stoppedAll() || Clock::now() >= m_phaseDeadline || m_attemptNodes >= m_nodeBudget;
+    }
 
     // The cost a plan must beat or reach to be worth looking for.
     double level() const { return m_targeted ? std::min(m_target, m_best.cost - 1) + 1e-7 : m_best.cost - 1e-7; }
@@ -645,17 +787,32 @@ private:
             return;
         }
         ++m_nodes;
+        ++m_attemptNodes;
         m_maxDepth = std::max(m_maxDepth, static_cast<int>(fixed.size()));
         const std::int64_t allowed = wasteAllowed();
         if (allowed >= 0 && fixedWaste > allowed)
             return;
         if (!root && !m_master.solve(demand, available, m_phaseDeadline, m_cancel, false,
-                                     allowed < 0 ? -1 : allowed - fixedWaste)) {
+                                     allowed < 0 || std::getenv("CUT_NOW") ? -1 : allowed - fixedWaste, fixed.empty() ? std::numeric_limits<int>::max() : nodeRounds)) {
             complete(fixed, demand, available);
             return;
         }
         if (fixedCost + rounded(m_master.bound()) > level()) {
             m_refuted = m_refuted || fixed.empty();
+            return;
+        }
+        // A few pieces left: a complete search finishes the dive better than more LPs.
+        std::int64_t left = 0;
+        for (std::int64_t d : demand)
+            left += d;
+        if (left <= finishPieces) {
+            Solution rest;
+            rest.cost = (m_p.integralCost ? std::floor(level() + 1e-9) + 0.5 : level()) - fixedCost;
+            SmallSearch finish(m_p, demand, available, m_deadline, m_cancel, finishSteps);
+            const bool complete = finish.run(rest);
+            if (!rest.bars.empty() || anyLeft(rest.unplaced))
+                offer(fixed, rest);
+            m_refuted = m_refuted || (fixed.empty() && complete && rest.bars.empty());
             return;
         }
         std::vector<std::pair<double, std::size_t>> candidates;
@@ -674,21 +831,8 @@ private:
         for (const auto& [value, j] : candidates)
             apply(columns[j], static_cast<std::int64_t>(std::floor(value + 1e-9)), rounding, roundedDemand, roundedAvailable);
         complete(rounding, roundedDemand, roundedAvailable);
-        // First go on from the rounded-down LP itself: many steps of the dive at once.
-        if (std::getenv("CUT_ROUNDCHILD") && rounding.size() > fixed.size() + 1 && !stopped()) {
-            std::int64_t addedWaste = 0;
-            double addedCost = 0;
-            for (std::size_t b = fixed.size(); b < rounding.size(); ++b) {
-                addedWaste += waste(rounding[b]);
-                addedCost += m_p.stocks[static_cast<std::size_t>(rounding[b].stock)].cost;
-            }
-            const std::int64_t limit = wasteAllowed();
-            if (limit < 0 || fixedWaste + addedWaste <= limit)
-                node(rounding, fixedCost + addedCost, fixedWaste + addedWaste, roundedDemand, roundedAvailable, false);
-        }
-        constexpr std::size_t branches = 3;
         std::size_t skipped = 0;
-        for (std::size_t k = 0; k < std::min(branches + skipped, candidates.size()); ++k) {
+        for (std::size_t k = 0; k < std::min(m_branches + skipped, candidates.size()); ++k) {
             if (stopped())
                 return;
             const auto [value, j] = candidates[k];
@@ -727,121 +871,11 @@ private:
     double m_target = infinity;
     bool m_refuted = false;
     Clock::time_point m_phaseDeadline;
+    std::size_t m_branches = 3;
+    std::int64_t m_attemptNodes = 0;
+    std::int64_t m_nodeBudget = std::numeric_limits<std::int64_t>::max();
 };
 
-// Complete search for small jobs, where the LP bound may fall short of the optimum: each piece,
-// longest first, goes into an open bar or a new one of each stock length. True when it ran to the
-// end, which proves best optimal.
-class SmallSearch {
-public:
-    SmallSearch(const Problem& p, Clock::time_point deadline, const std::atomic<bool>* cancel)
-        : m_p(p), m_deadline(deadline), m_cancel(cancel)
-    {
-        for (int i : p.byWidth)
-            for (std::int64_t k = 0; k < p.items[static_cast<std::size_t>(i)].demand; ++k)
-                m_pieces.push_back(i);
-        m_suffix.assign(m_pieces.size() + 1, 0);
-        for (std::size_t k = m_pieces.size(); k-- > 0;)
-            m_suffix[k] = m_suffix[k + 1] + p.items[static_cast<std::size_t>(m_pieces[k])].width;
-        m_cheapest = infinity;
-        for (const StockType& st : p.stocks)
-            m_cheapest = std::min(m_cheapest, st.cost / static_cast<double>(st.capacity));
-        m_available.resize(p.stocks.size());
-        for (std::size_t s = 0; s < p.stocks.size(); ++s)
-            m_available[s] = p.stocks[s].available;
-        m_unplaced.assign(p.items.size(), 0);
-    }
-
-    bool run(Solution& best)
-    {
-        m_best = &best;
-        go(0, 0.0, 0);
-        return !m_stopped;
-    }
-
-private:
-    struct OpenBar {
-        int stock;
-        std::int64_t room;
-        std::vector<std::int64_t> count;
-    };
-
-    void go(std::size_t k, double cost, std::int64_t room)
-    {
-        if ((++m_steps & 1023) == 0 &&
-            (Clock::now() >= m_deadline || (m_cancel && m_cancel->load(std::memory_order_relaxed))))
-            m_stopped = true;
-        if (m_stopped)
-            return;
-        // What is left beyond the room of the open bars costs at least the cheapest rate.
-        const double bound = cost + static_cast<double>(std::max<std::int64_t>(0, m_suffix[k] - room)) * m_cheapest;
-        if ((m_p.integralCost ? std::ceil(bound - 1e-9) : bound) >= m_best->cost - 1e-9)
-            return;
-        if (k == m_pieces.size()) {
-            m_best->bars.clear();
-            for (const OpenBar& bar : m_bars)
-                m_best->bars.push_back({bar.stock, bar.count});
-            m_best->unplaced = m_unplaced;
-            m_best->cost = cost;
-            return;
-        }
-        const auto item = static_cast<std::size_t>(m_pieces[k]);
-        const std::int64_t w = m_p.items[item].width;
-        bool placed = false;
-        // Bars alike (same stock, same room) give the same futures: try one of them.
-        for (std::size_t b = 0; b < m_bars.size(); ++b) {
-            OpenBar& bar = m_bars[b];
-            if (bar.room < w)
-                continue;
-            bool seen = false;
-            for (std::size_t e = 0; e < b && !seen; ++e)
-                seen = m_bars[e].stock == bar.stock && m_bars[e].room == bar.room;
-            if (seen)
-                continue;
-            placed = true;
-            bar.room -= w;
-            ++bar.count[item];
-            go(k + 1, cost, room - w);
-            --bar.count[item];
-            bar.room += w;
-        }
-        for (std::size_t s = 0; s < m_p.stocks.size(); ++s) {
-            const StockType& st = m_p.stocks[s];
-            if (st.capacity < w || m_available[s] == 0)
-                continue;
-            placed = true;
-            if (m_available[s] > 0)
-                --m_available[s];
-            m_bars.push_back({static_cast<int>(s), st.capacity - w, std::vector<std::int64_t>(m_p.items.size(), 0)});
-            ++m_bars.back().count[item];
-            go(k + 1, cost + st.cost, room + st.capacity - w);
-            m_bars.pop_back();
-            if (m_available[s] >= 0)
-                ++m_available[s];
-        }
-        if (!placed) {
-            ++m_unplaced[item];
-            go(k + 1, cost + m_p.penalty, room);
-            --m_unplaced[item];
-        }
-    }
-
-    const Problem& m_p;
-    Clock::time_point m_deadline;
-    const std::atomic<bool>* m_cancel;
-    std::vector<int> m_pieces;
-    std::vector<std::int64_t> m_suffix;
-    std::vector<std::int64_t> m_available;
-    std::vector<std::int64_t> m_unplaced;
-    std::vector<OpenBar> m_bars;
-    double m_cheapest = 0;
-    Solution* m_best = nullptr;
-    std::uint64_t m_steps = 0;
-    bool m_stopped = false;
-};
-
-// Jobs up to this many pieces that the LP leaves unproven get the complete search.
-constexpr std::int64_t smallJob = 30;
 
 void require(bool ok, const char* what)
 {
@@ -986,7 +1020,12 @@ CuttingPlan planCuts(const CuttingRequest& request, const std::atomic<bool>* can
             for (const ItemType& item : p.items)
                 pieces += item.demand;
             if (!plan.optimal && pieces <= smallJob) {
-                SmallSearch small(p, deadline, cancel);
+                std::vector<std::int64_t> demand(p.items.size()), available(p.stocks.size());
+                for (std::size_t i = 0; i < demand.size(); ++i)
+                    demand[i] = p.items[i].demand;
+                for (std::size_t s = 0; s < available.size(); ++s)
+                    available[s] = p.stocks[s].available;
+                SmallSearch small(p, demand, available, deadline, cancel, std::numeric_limits<std::uint64_t>::max());
                 plan.optimal = small.run(best);
                 if (plan.optimal && p.barCount && p.penalty == 0)
                     plan.lowerBound = static_cast<std::int64_t>(best.bars.size());
