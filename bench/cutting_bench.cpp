@@ -1,7 +1,8 @@
 // Cutting plans: solves each instance file given on the command line and prints bars, bound, proof
 // and the median time. Instance files: line 1 the stock length, then "length count" per line.
 //   bench_cutting [--repeat N] [--time-ms T] [--kerf K] [--trim T] [--optima optima.csv] files...
-//   bench_cutting --write-jobs DIR   writes the synthetic workshop instances used in the README
+//   bench_cutting --write-jobs DIR   writes synthetic workshop jobs: 50 pieces of 12 lengths, and
+//                                    1,000 pieces of 20 lengths, on 6 m bars
 #include "core/cutting_plan.h"
 
 #include <algorithm>

@@ -3,8 +3,6 @@
 #include <ClpSimplex.hpp>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -27,7 +25,7 @@ constexpr int columnsPerRound = 4;
 // Column generation may stop this close to its bound when the LP only steers the search.
 constexpr double earlyGap = 0.2;
 // Pricing rounds per node of the search below the root.
-const int nodeRounds = std::getenv("CUT_NR") ? std::atoi(std::getenv("CUT_NR")) : 4;
+constexpr int nodeRounds = 4;
 // Weight of the best dual point so far in the smoothed pricing point.
 constexpr double smoothing = 0.8;
 
@@ -405,7 +403,6 @@ public:
             const std::int64_t minWeight =
                 maxWaste >= 0 && m_p.barCount ? std::max<std::int64_t>(0, m_p.stocks.front().capacity - maxWaste) : 0;
             m_pricer.solve(m_p, point, demand, maxCap, minWeight);
-            ++m_rounds;
             if (m_farley) {
                 // Any duals scaled down until the best pattern costs what its bar costs are feasible:
                 // their objective is a lower bound (Farley). Whole costs stop as soon as it rounds up
@@ -426,13 +423,11 @@ public:
                     m_bound = dualValue * scale;
                     center = point;
                 }
-                if (std::getenv("CUT_DEBUG2"))
-                    std::fprintf(stderr, "  z %.4f bound %.4f alpha %.1f cols %zu\n", z, m_bound, alpha, m_columns.size());
                 if (std::ceil(m_bound - lpTolerance) >= std::ceil(z - lpTolerance))
                     return true;
                 // Close enough to steer the search; the exact value only matters for a proof. In the
                 // search, a few rounds give a bound and a direction.
-                if (!exact && !std::getenv("CUT_EXACT") && (z - m_bound < earlyGap || round + 1 >= maxRounds))
+                if (!exact && (z - m_bound < earlyGap || round + 1 >= maxRounds))
                     return true;
             }
             bool added = false;
@@ -500,8 +495,6 @@ private:
     double m_slackCost = 0;
     bool m_smooth = true;
     std::int64_t m_maxWaste = -1;
-public:
-    int m_rounds = 0;
 };
 
 // Complete search for small jobs, where the LP bound may fall short of the optimum: each piece,
@@ -564,21 +557,21 @@ private:
         const std::int64_t w = m_p.items[item].width;
         bool placed = false;
         // Bars alike (same stock, same room) give the same futures: try one of them.
+        // By index: deeper calls open bars, which may move them.
         for (std::size_t b = 0; b < m_bars.size(); ++b) {
-            OpenBar& bar = m_bars[b];
-            if (bar.room < w)
+            if (m_bars[b].room < w)
                 continue;
             bool seen = false;
             for (std::size_t e = 0; e < b && !seen; ++e)
-                seen = m_bars[e].stock == bar.stock && m_bars[e].room == bar.room;
+                seen = m_bars[e].stock == m_bars[b].stock && m_bars[e].room == m_bars[b].room;
             if (seen)
                 continue;
             placed = true;
-            bar.room -= w;
-            ++bar.count[item];
+            m_bars[b].room -= w;
+            ++m_bars[b].count[item];
             go(k + 1, cost, room - w);
-            --bar.count[item];
-            bar.room += w;
+            --m_bars[b].count[item];
+            m_bars[b].room += w;
         }
         for (std::size_t s = 0; s < m_p.stocks.size(); ++s) {
             const StockType& st = m_p.stocks[s];
@@ -637,13 +630,9 @@ public:
         std::vector<std::int64_t> available(m_p.stocks.size());
         for (std::size_t s = 0; s < available.size(); ++s)
             available[s] = m_p.stocks[s].available;
-        const auto t0 = Clock::now();
         for (std::size_t i = 0; i < demand.size(); ++i)
             m_volume += demand[i] * m_p.items[i].width;
         if (m_master.solve(demand, available, m_deadline, m_cancel, false, wasteAllowed())) {
-            if (std::getenv("CUT_DEBUG"))
-                std::fprintf(stderr, "root %.3f cols %zu in %.1f ms, incumbent %.1f\n", m_master.objective(), m_master.columns().size(),
-                             std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), m_best.cost);
             m_rootOk = true;
             m_rootObjective = m_master.bound();
             m_rootBound = rounded(m_rootObjective);
@@ -689,11 +678,8 @@ public:
                 m_rootBound = std::max(m_rootBound, rounded(m_master.bound()));
             }
         }
-        if (std::getenv("CUT_DEBUG"))
-            std::fprintf(stderr, "nodes %d maxdepth %d cols %zu rounds %d best %.1f\n", m_nodes, m_maxDepth, m_master.columns().size(), m_master.m_rounds, m_best.cost);
         best = std::move(m_best);
     }
-    int m_nodes = 0, m_maxDepth = 0, m_depth = 0;
 
     bool rootOk() const { return m_rootOk; }
     double rootObjective() const { return m_rootObjective; }
@@ -786,14 +772,13 @@ private:
             offer(fixed, Solution{{}, std::vector<std::int64_t>(demand.size(), 0), 0.0});
             return;
         }
-        ++m_nodes;
         ++m_attemptNodes;
-        m_maxDepth = std::max(m_maxDepth, static_cast<int>(fixed.size()));
         const std::int64_t allowed = wasteAllowed();
         if (allowed >= 0 && fixedWaste > allowed)
             return;
         if (!root && !m_master.solve(demand, available, m_phaseDeadline, m_cancel, false,
-                                     allowed < 0 || std::getenv("CUT_NOW") ? -1 : allowed - fixedWaste, fixed.empty() ? std::numeric_limits<int>::max() : nodeRounds)) {
+                                     allowed < 0 ? -1 : allowed - fixedWaste,
+                                     fixed.empty() ? std::numeric_limits<int>::max() : nodeRounds)) {
             complete(fixed, demand, available);
             return;
         }
@@ -1013,8 +998,10 @@ CuttingPlan planCuts(const CuttingRequest& request, const std::atomic<bool>* can
         } else if (!cancelled) {
             Search search(p, deadline, cancel);
             search.run(best);
+            // The search's bound holds for plans better than the one it had: never above the plan found.
             if (p.barCount && p.penalty == 0 && search.rootOk())
-                plan.lowerBound = std::max(plan.lowerBound, static_cast<std::int64_t>(search.rootBound()));
+                plan.lowerBound = std::min(std::max(plan.lowerBound, static_cast<std::int64_t>(search.rootBound())),
+                                           static_cast<std::int64_t>(best.bars.size()));
             plan.optimal = search.rootOk() && best.cost <= search.rootBound() + 1e-7;
             std::int64_t pieces = 0;
             for (const ItemType& item : p.items)

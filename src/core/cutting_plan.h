@@ -51,7 +51,7 @@ struct CuttingPlan {
 // Most pieces one request may ask for; more throws std::invalid_argument, as do a negative or
 // non-finite kerf or trim. Pieces of no length (zero, negative, not finite) are returned unplaced;
 // stock lengths that hold nothing are ignored.
-inline constexpr std::int64_t maxCuttingPieces = 200000;
+inline constexpr std::int64_t maxCuttingPieces = 20000;
 
 // Runs until the plan is proven optimal, the time limit passes, or *cancel becomes true; then returns
 // the best plan found (cancelled: optimal is false).
