@@ -351,6 +351,7 @@ public:
                int maxRounds = std::numeric_limits<int>::max())
     {
         const std::size_t n = m_p.items.size();
+        purge();
         // Bars wasting more than maxWaste (-1: any) are closed: a better plan has none of them.
         if (maxWaste != m_maxWaste) {
             m_maxWaste = maxWaste;
@@ -483,6 +484,35 @@ public:
     const std::vector<Column>& columns() const { return m_columns; }
 
 private:
+    // A pool grown well past the rows loses the patterns far from use (out of the basis, reduced
+    // cost above a bar's tenth): each LP then prices fewer columns.
+    void purge()
+    {
+        const auto rows = static_cast<std::size_t>(m_lp.numberRows());
+        if (!m_solved || m_columns.size() < 4 * rows + 200)
+            return;
+        const double* reduced = m_lp.dualColumnSolution();
+        std::vector<int> drop;
+        for (std::size_t j = 0; j < m_columns.size(); ++j) {
+            const auto status = m_lp.getColumnStatus(static_cast<int>(j));
+            if (m_columns[j].stock >= 0 && status != ClpSimplex::basic && reduced[j] > 0.1 * m_p.stocks[static_cast<std::size_t>(m_columns[j].stock)].cost)
+                drop.push_back(static_cast<int>(j));
+        }
+        if (drop.empty())
+            return;
+        m_lp.deleteColumns(static_cast<int>(drop.size()), drop.data());
+        std::vector<Column> kept;
+        kept.reserve(m_columns.size() - drop.size());
+        std::size_t d = 0;
+        for (std::size_t j = 0; j < m_columns.size(); ++j) {
+            if (d < drop.size() && static_cast<std::size_t>(drop[d]) == j)
+                ++d;
+            else
+                kept.push_back(std::move(m_columns[j]));
+        }
+        m_columns = std::move(kept);
+    }
+
     const Problem& m_p;
     ClpSimplex m_lp;
     std::vector<Column> m_columns;
@@ -816,14 +846,18 @@ private:
         for (const auto& [value, j] : candidates)
             apply(columns[j], static_cast<std::int64_t>(std::floor(value + 1e-9)), rounding, roundedDemand, roundedAvailable);
         complete(rounding, roundedDemand, roundedAvailable);
+        // Deeper LPs may drop columns from the pool: the branches keep their own copies.
+        std::vector<std::pair<double, Column>> branch;
+        for (const auto& [value, j] : candidates)
+            branch.emplace_back(value, columns[j]);
         std::size_t skipped = 0;
-        for (std::size_t k = 0; k < std::min(m_branches + skipped, candidates.size()); ++k) {
+        for (std::size_t k = 0; k < std::min(m_branches + skipped, branch.size()); ++k) {
             if (stopped())
                 return;
-            const auto [value, j] = candidates[k];
+            const double value = branch[k].first;
+            const Column& column = branch[k].second;
             std::vector<std::int64_t> d = demand, a = available;
             const std::size_t before = fixed.size();
-            const Column column = m_master.columns()[j];
             const std::int64_t copies =
                 apply(column, std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(value + 1e-9))), fixed, d, a);
             std::int64_t addedWaste = 0;
