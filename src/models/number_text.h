@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -19,5 +21,13 @@ std::string roundedText(double value, int decimals);
 // Digits after the point of a currency's smallest unit (ISO 4217): 2 for most, 0 for JPY, KRW …,
 // 3 for BHD, KWD, OMR …; 2 for a code it does not know.
 int currencyDecimals(const std::string& currency);
+
+// Money as a quote prints it: `decimals` places, rounded as fixedText rounds, the whole part in
+// groups of three with commas: "12,345.68", "-1,000", "0.00".
+std::string groupedText(double value, int decimals);
+
+// A percentage as typed: digits with at most one point or comma, spaces around and a "%" after
+// allowed, from 0 to 100. Nothing for anything else (signs, letters, exponents, an empty text).
+std::optional<double> percentFromText(std::string_view text);
 
 } // namespace velmora

@@ -120,6 +120,16 @@ bool JobListStore::setNote(const std::string& note)
     return change({.kind = Change::note, .text = note});
 }
 
+bool JobListStore::setCustomer(const std::string& customer)
+{
+    return change({.kind = Change::customer, .text = customer});
+}
+
+bool JobListStore::setReference(const std::string& reference)
+{
+    return change({.kind = Change::reference, .text = reference});
+}
+
 bool JobListStore::replace(JobList list)
 {
     return change({.kind = Change::replace, .list = std::move(list)});
@@ -179,6 +189,8 @@ void JobListStore::Format::apply(Doc& book, const Change& change)
     case Change::move:
     case Change::name:
     case Change::note:
+    case Change::customer:
+    case Change::reference:
         job = book.find(*change.job);
         if (!job)
             return;
@@ -229,6 +241,12 @@ void JobListStore::Format::apply(Doc& book, const Change& change)
         break;
     case Change::note:
         job->note = change.text;
+        break;
+    case Change::customer:
+        job->customer = change.text;
+        break;
+    case Change::reference:
+        job->reference = change.text;
         break;
     case Change::replace:
         book.open = change.list;
