@@ -216,6 +216,54 @@ Page {
                 }
                 Divider {}
 
+                SectionHeader { text: "My materials" }
+                Repeater {
+                    model: settingsState.materials
+                    delegate: SettingsRow {
+                        id: materialRow
+                        required property var modelData
+                        text: modelData.name
+                        subtitle: modelData.density
+                        IconButton {
+                            objectName: "deleteMaterial_" + materialRow.modelData.name
+                            iconName: "delete_outline"
+                            iconColor: AppState.textSecondary
+                            tip: "Delete " + materialRow.modelData.name
+                            // qmllint disable unqualified
+                            onClicked: settingsState.deleteMaterial(materialRow.modelData.name)
+                            // qmllint enable unqualified
+                        }
+                    }
+                }
+                SettingsRow {
+                    objectName: "noMaterialsRow"
+                    visible: settingsState.materials.length === 0
+                    text: "No custom materials yet \u2014 add one with \"+\" on a calculator screen."
+                    wrapText: true
+                }
+                Divider {}
+
+                SectionHeader { text: "About" }
+                SettingsRow {
+                    objectName: "checkUpdatesRow"
+                    clickable: true
+                    iconName: "system_update"
+                    text: "Check for updates"
+                    subtitle: settingsState.versionLine
+                    onClicked: settingsState.checkForUpdates(screen)
+                }
+                SettingsRow {
+                    objectName: "aboutRow"
+                    clickable: true
+                    iconName: "info"
+                    text: "About"
+                    subtitle: "Velmora \u2014 metal weight & price calculator"
+                    onClicked: {
+                        aboutDialog.libraries = settingsState.libraries()
+                        aboutDialog.open()
+                    }
+                Divider {}
+
                 SectionHeader { text: "Company on quotes" }
                 CompanyField { label: "Company name"; field: "companyName" }
                 Column {
@@ -307,54 +355,6 @@ Page {
                         Accessible.ignored: true
                     }
                 }
-                Divider {}
-
-                SectionHeader { text: "My materials" }
-                Repeater {
-                    model: settingsState.materials
-                    delegate: SettingsRow {
-                        id: materialRow
-                        required property var modelData
-                        text: modelData.name
-                        subtitle: modelData.density
-                        IconButton {
-                            objectName: "deleteMaterial_" + materialRow.modelData.name
-                            iconName: "delete_outline"
-                            iconColor: AppState.textSecondary
-                            tip: "Delete " + materialRow.modelData.name
-                            // qmllint disable unqualified
-                            onClicked: settingsState.deleteMaterial(materialRow.modelData.name)
-                            // qmllint enable unqualified
-                        }
-                    }
-                }
-                SettingsRow {
-                    objectName: "noMaterialsRow"
-                    visible: settingsState.materials.length === 0
-                    text: "No custom materials yet \u2014 add one with \"+\" on a calculator screen."
-                    wrapText: true
-                }
-                Divider {}
-
-                SectionHeader { text: "About" }
-                SettingsRow {
-                    objectName: "checkUpdatesRow"
-                    clickable: true
-                    iconName: "system_update"
-                    text: "Check for updates"
-                    subtitle: settingsState.versionLine
-                    onClicked: settingsState.checkForUpdates(screen)
-                }
-                SettingsRow {
-                    objectName: "aboutRow"
-                    clickable: true
-                    iconName: "info"
-                    text: "About"
-                    subtitle: "Velmora \u2014 metal weight & price calculator"
-                    onClicked: {
-                        aboutDialog.libraries = settingsState.libraries()
-                        aboutDialog.open()
-                    }
                 }
             }
         }

@@ -90,7 +90,7 @@ QString weightText(double kg, const PdfSheet& sheet)
 
 struct Column {
     QString title;
-    double share;  // of the table's width
+    double share;  // of the table's width (the first column's: as wide as its widest number)
     Qt::Alignment align;
     int maxLines;  // a cell never makes a row taller than this
 };
@@ -98,14 +98,14 @@ struct Column {
 const std::vector<Column>& columns()
 {
     static const std::vector<Column> c = {
-        {QStringLiteral("#"), 0.04, Qt::AlignRight, 1},
-        {QStringLiteral("Item"), 0.17, Qt::AlignLeft, 4},
-        {QStringLiteral("Dimensions"), 0.14, Qt::AlignLeft, 3},
-        {QStringLiteral("Pieces × length"), 0.12, Qt::AlignRight, 2},
-        {QStringLiteral("Weight / piece"), 0.11, Qt::AlignRight, 2},
-        {QStringLiteral("Total weight"), 0.13, Qt::AlignRight, 3},
-        {QStringLiteral("Unit price"), 0.13, Qt::AlignRight, 2},
-        {QStringLiteral("Line price"), 0.16, Qt::AlignRight, 2},
+        {QStringLiteral("#"), 0, Qt::AlignRight, 1},
+        {QStringLiteral("Item"), 0.175, Qt::AlignLeft, 4},
+        {QStringLiteral("Dimensions"), 0.135, Qt::AlignLeft, 3},
+        {QStringLiteral("Pieces × length"), 0.115, Qt::AlignRight, 2},
+        {QStringLiteral("Weight / piece"), 0.105, Qt::AlignRight, 2},
+        {QStringLiteral("Total weight"), 0.125, Qt::AlignRight, 3},
+        {QStringLiteral("Unit price"), 0.145, Qt::AlignRight, 2},
+        {QStringLiteral("Line price"), 0.165, Qt::AlignRight, 2},
     };
     return c;
 }
@@ -266,7 +266,7 @@ QByteArray jobListPdf(const JobList& list, const PdfSheet& sheet)
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setPageSize(sheet.pageSize);
-    writer.setPageMargins(QMarginsF(16, 16, 16, 14), QPageLayout::Millimeter);
+    writer.setPageMargins(QMarginsF(14, 16, 14, 14), QPageLayout::Millimeter);
     writer.setResolution(300);
     writer.setTitle(qs(list.name));
     writer.setCreator(sheet.appLine);
@@ -337,7 +337,21 @@ QByteArray jobListPdf(const JobList& list, const PdfSheet& sheet)
     QStringList header;
     for (const Column& col : columns())
         header << col.title;
-    const auto cellWidth = [&](std::size_t i) { return columns()[i].share * width - 2 * pad; };
+    // The line numbers take the room their widest one needs, never elided; the rest share what is left.
+    std::vector<double> columnWidth;
+    {
+        const QFontMetricsF numbers(body.font(), &writer);
+        const QFontMetricsF titles(bold.font(), &writer);
+        columnWidth.push_back(std::max(numbers.horizontalAdvance(QString::number(list.lines.size())),
+                                       titles.horizontalAdvance(columns()[0].title))
+                              + 2 * pad + 1);
+        double shares = 0;
+        for (std::size_t i = 1; i < columns().size(); ++i)
+            shares += columns()[i].share;
+        for (std::size_t i = 1; i < columns().size(); ++i)
+            columnWidth.push_back((width - columnWidth[0]) * columns()[i].share / shares);
+    }
+    const auto cellWidth = [&](std::size_t i) { return columnWidth[i] - 2 * pad; };
     const auto rowHeight = [&](const TextBox& box, const QStringList& cells) {
         double h = 0;
         for (int i = 0; i < cells.size(); ++i) {
@@ -356,7 +370,7 @@ QByteArray jobListPdf(const JobList& list, const PdfSheet& sheet)
             const auto col = static_cast<std::size_t>(i);
             box.draw(painter, QRectF(x + pad, top + pad, cellWidth(col), h - 2 * pad), cells[i], columns()[col].maxLines,
                      columns()[col].align);
-            x += columns()[col].share * width;
+            x += columnWidth[col];
         }
         painter.setPen(QPen(rule, 0.5 * pt));
         painter.drawLine(QPointF(0, top + h), QPointF(width, top + h));
@@ -387,8 +401,8 @@ QByteArray jobListPdf(const JobList& list, const PdfSheet& sheet)
         }
         totals.push_back({QStringLiteral("Total"), {}, moneyText(m.total, m.currency), true, false});
     }
-    const double labelWidth = width * 0.40;
-    const double figureWidth = width * 0.30;
+    const double labelWidth = width * 0.34;
+    const double figureWidth = width * 0.33;
     const auto totalHeight = [&](const TotalRow& r) {
         const TextBox& box = r.strong ? bold : body;
         return std::max({box.height(r.label, labelWidth - 2 * pad, 2), box.height(r.weight, figureWidth - 2 * pad, 2),
