@@ -262,6 +262,7 @@ Page {
                         aboutDialog.libraries = settingsState.libraries()
                         aboutDialog.open()
                     }
+                }
                 Divider {}
 
                 SectionHeader { text: "Company on quotes" }
@@ -333,28 +334,29 @@ Page {
                         Component.onCompleted: text = SettingsStore.vatRateText  // no binding from here on
                     }
                 }
+                // Right under the row, as text, so the focus keeper brings it into view with the field.
+                Label {
+                    objectName: "vatRateProblemText"
+                    width: parent.width
+                    visible: settingsState.vatRateProblem.length > 0
+                    leftPadding: 20
+                    rightPadding: 20
+                    bottomPadding: 10
+                    text: settingsState.vatRateProblem
+                    color: AppState.error
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
                 // An item of its own carries the alert role, so a screen reader reads the problem out.
                 Item {
                     objectName: "vatRateProblem"
                     width: parent.width
-                    height: visible ? vatProblemLabel.implicitHeight : 0
+                    height: 1
                     visible: settingsState.vatRateProblem.length > 0
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: settingsState.vatRateProblem
                     Accessible.ignored: !visible
-                    Label {
-                        id: vatProblemLabel
-                        width: parent.width
-                        leftPadding: 20
-                        rightPadding: 20
-                        bottomPadding: 10
-                        text: settingsState.vatRateProblem
-                        color: AppState.error
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
-                        Accessible.ignored: true
-                    }
-                }
                 }
             }
         }

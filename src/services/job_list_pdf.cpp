@@ -223,8 +223,14 @@ public:
             if (!rest.isNull())
                 break;
         }
-        if (!rest.isNull() && !out.isEmpty())
-            out.back() = m_metrics.elidedText(out.back() + QLatin1Char(' ') + rest, Qt::ElideRight, width);
+        // Cut short: the last line says so with an ellipsis, also when the rest would fit on it.
+        if (!rest.isNull() && !out.isEmpty()) {
+            QString last = out.back();
+            const QString ellipsis(QChar(0x2026));
+            while (!last.isEmpty() && m_metrics.horizontalAdvance(last + ellipsis) > width)
+                last.chop(1);
+            out.back() = last.trimmed() + ellipsis;
+        }
         return out;
     }
     double lineHeight() const { return m_metrics.lineSpacing(); }

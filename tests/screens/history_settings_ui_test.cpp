@@ -303,6 +303,15 @@ TEST_F(ScreensUiTest, TheCompanyAndVatRateForQuotesAreTypedAndANonsenseRateIsRef
             QTest::keyClick(window, *c);
     };
 
+    // Fields across the sheet, under the rows before them, inside the window.
+    for (const char* field : {"companyNameField", "companyAddressField", "companyVatNumberField"}) {
+        QQuickItem* item = find(field);
+        const QRectF inScene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(item->width(), window->width() - 32 - 40 - 1) << field;
+        EXPECT_GE(inScene.left(), 0) << field;
+        EXPECT_LE(inScene.right(), window->width()) << field;
+        EXPECT_GT(inScene.top(), find("aboutRow")->mapRectToScene(QRectF(0, 0, 1, find("aboutRow")->height())).bottom()) << field;
+    }
     find("companyNameField")->forceActiveFocus(Qt::TabFocusReason);
     typeText("Nordstal AB");
     struct Stop {
@@ -327,6 +336,10 @@ TEST_F(ScreensUiTest, TheCompanyAndVatRateForQuotesAreTypedAndANonsenseRateIsRef
     QTest::keyClick(window, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return problem->isVisible(); }, 2000)) << "told once the typing is done";
     EXPECT_EQ(name(problem), "Enter a VAT rate from 0 to 100, such as 20 or 7.5, or leave it empty for no VAT");
+    QQuickItem* problemText = find("vatRateProblemText");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return problemText->mapRectToScene(QRectF(0, 0, 1, problemText->height())).bottom() <= window->height(); },
+                                2000))
+        << "the message is scrolled into view with the field";
     EXPECT_FALSE(SettingsStore::instance().vatRate()) << "nothing taken";
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     typeText("20");
