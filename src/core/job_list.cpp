@@ -65,6 +65,15 @@ void appendJobMembers(std::string& out, const JobList& list)
     appendJsonInteger(out, list.id);
     out += ",\"date\":";
     appendJsonString(out, list.date);
+    // Written only when given: a job without them keeps the text older versions wrote.
+    if (!list.customer.empty()) {
+        out += ",\"customer\":";
+        appendJsonString(out, list.customer);
+    }
+    if (!list.reference.empty()) {
+        out += ",\"reference\":";
+        appendJsonString(out, list.reference);
+    }
 }
 
 JobList jobFromJson(const Json& object, std::string_view what)
@@ -75,6 +84,8 @@ JobList jobFromJson(const Json& object, std::string_view what)
     list.name = json::text(object, "name", list.name);
     list.note = json::text(object, "note", list.note);
     list.date = json::text(object, "date", list.date);
+    list.customer = json::text(object, "customer", list.customer);
+    list.reference = json::text(object, "reference", list.reference);
     if (const Json* lines = json::member(object, "lines")) {
         if (!lines->is_array())
             json::throwWrongKind("lines", "array", lines->type_name());

@@ -13,15 +13,18 @@ namespace velmora {
 // A job: the calculations an estimator collects for one quote, in the order they were added. Each
 // line holds what a saved calculation holds. `id` tells jobs apart (the first job of a file written
 // before there were several is 0); `date` is when it last changed, ISO 8601 local time, or empty.
+// `customer` and `reference` head the quote the job becomes; both may be empty.
 struct JobList {
     std::int64_t id = 0;
     std::string name = "Job";
     std::string note;
+    std::string customer;
+    std::string reference;
     std::string date;
     std::vector<HistoryEntry> lines;
 
     bool operator==(const JobList&) const = default;
-    bool blank() const { return lines.empty() && note.empty(); }
+    bool blank() const { return lines.empty() && note.empty() && customer.empty() && reference.empty(); }
 };
 
 // Every job kept: the open one, which the job list shows and the calculator adds to, and the
@@ -36,7 +39,8 @@ struct JobBook {
 };
 
 // One job's text: {"name":…,"note":…,"lines":[…],"id":…,"date":…}, the lines as the history writes
-// them.
+// them, then "customer" and "reference" when they are not empty (a reader that does not know them
+// skips them).
 std::string encodeJobList(const JobList& list);
 // Reads what encodeJobList wrote. Missing or null members take the defaults, line elements that are
 // not objects are skipped. Throws Json::parse_error for text that is not JSON, Json::out_of_range for

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/weight_unit.h"
 
@@ -39,5 +41,13 @@ std::string lengthText(double mm, const LengthStyle& style);
 
 // A cross-section's area to `decimals`: in² with pounds, cm² with kilograms.
 std::string areaText(double mm2, WeightUnit unit, int decimals, const std::string& space = " ");
+
+// Money as a quote prints it: `decimals` places, rounded as fixedText rounds, the whole part in
+// groups of three with commas: "12,345.68", "-1,000", "0.00".
+std::string groupedText(double value, int decimals);
+
+// A percentage as typed: digits with at most one point or comma, spaces around and a "%" after
+// allowed, from 0 to 100. Nothing for anything else (signs, letters, exponents, an empty text).
+std::optional<double> percentFromText(std::string_view text);
 
 } // namespace velmora

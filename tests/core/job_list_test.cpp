@@ -245,6 +245,34 @@ TEST(JobList, TheFileKeepsEveryJobAndAReaderOfOneListReadsTheOpenOne)
     }
 }
 
+// A job's customer and reference are optional keys: a file written before them reads with both
+// empty, a job without them writes the same text as before, and with them it round-trips, also
+// among the other jobs. A wrong kind is refused as for every member.
+TEST(JobList, CustomerAndReferenceAreOptionalKeysThatRoundTrip)
+{
+    const std::string older = R"({"name":"Hall 3","note":"Gate B","lines":[],"id":4,"date":"","jobs":[{"name":"Shed","id":5}]})";
+    const JobBook fromOlder = decodeJobBook(older);
+    EXPECT_EQ(fromOlder.open.customer, "");
+    EXPECT_EQ(fromOlder.open.reference, "");
+    EXPECT_EQ(encodeJobBook(fromOlder).find("customer"), std::string::npos) << "nothing new written for a job without them";
+    EXPECT_EQ(encodeJobBook(fromOlder), R"({"name":"Hall 3","note":"Gate B","lines":[],"id":4,"date":"","jobs":[{"name":"Shed","note":"","lines":[],"id":5,"date":""}]})");
+
+    JobBook book;
+    book.open = JobList{.id = 7, .name = "Hall 3", .customer = "Nordic Steel AB, \"Gate\" 4\nKiruna", .reference = "PO-2026/118 \u2014 rev. B",
+                        .lines = {line("Steel", 12.5, 2, 3.25, "EUR")}};
+    book.others = {JobList{.id = 9, .name = "Shed", .customer = "Ødegård", .reference = ""},
+                   JobList{.id = 10, .name = "Roof", .reference = "R-7"}};
+    const std::string text = encodeJobBook(book);
+    EXPECT_EQ(decodeJobBook(text), book);
+    EXPECT_EQ(decodeJobList(text), book.open) << "a reader of one list reads them too";
+    EXPECT_FALSE(JobList{.customer = "x"}.blank()) << "a job with a customer is kept";
+
+    for (const char* bad : {R"({"customer":5})", R"({"reference":[]})", R"({"jobs":[{"id":2,"customer":true}]})"}) {
+        EXPECT_THROW(decodeJobBook(bad), Json::type_error) << bad;
+    }
+    EXPECT_EQ(decodeJobBook(R"({"customer":null,"reference":null})").open, JobList{}) << "null is the default";
+}
+
 // What a spreadsheet gets: every cell reads back as written, names that hold commas, quotes, line
 // breaks and other scripts included; a text that would be a formula stays text; numbers keep every digit.
 TEST(JobList, TheCsvReadsBackStrictlyAndRunsNoFormula)

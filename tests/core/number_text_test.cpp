@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "core/number_text.h"
@@ -112,4 +113,32 @@ TEST(AreaText, SquareInchesInPoundsSquareCentimetresInKilograms)
     EXPECT_EQ(areaText(645.16, WeightUnit::lb, 1, "\u00A0"), "1.0\u00A0in\u00B2");
     EXPECT_EQ(areaText(500, WeightUnit::kg, 3), "5.000 cm\u00B2");
     EXPECT_EQ(areaText(314.159, WeightUnit::kg, 2), "3.14 cm\u00B2");
+}
+
+// Money on a quote: rounded as fixedText rounds, the whole part grouped by threes; a value that
+// rounds to zero has no minus sign.
+TEST(GroupedText, GroupsTheWholePartByThrees)
+{
+    struct Case { double value; int decimals; const char* text; };
+    const Case cases[] = {
+        {0, 2, "0.00"}, {999.995, 2, "1,000.00"}, {1234567.125, 2, "1,234,567.13"}, {-1234.5, 2, "-1,234.50"},
+        {123456, 0, "123,456"}, {1000, 0, "1,000"}, {100, 2, "100.00"}, {-0.001, 2, "0.00"},
+        {12345.6789, 3, "12,345.679"}, {1e21, 2, "1e+21"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(groupedText(c.value, c.decimals), c.text) << c.value << " at " << c.decimals;
+}
+
+// A VAT rate as typed: a point or a comma, a "%" after; nothing negative, above 100, or not a number.
+TEST(PercentFromText, TakesRatesFromZeroToAHundredOnly)
+{
+    struct Case { const char* text; std::optional<double> rate; };
+    const Case cases[] = {
+        {"20", 20}, {" 7.5 ", 7.5}, {"7,7", 7.7}, {"19 %", 19}, {"0", 0}, {"100", 100}, {"100.0%", 100},
+        {"", std::nullopt}, {"  ", std::nullopt}, {"-5", std::nullopt}, {"100.01", std::nullopt}, {"abc", std::nullopt},
+        {"1e1", std::nullopt}, {"7.5.1", std::nullopt}, {".5", std::nullopt}, {"5.", std::nullopt}, {"%", std::nullopt},
+        {"+5", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"20 20", std::nullopt}, {"\xD9\xA2", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(percentFromText(c.text), c.rate) << '"' << c.text << '"';
 }

@@ -228,23 +228,27 @@ TEST_F(JobListUiTest, ALongListMakesTheCardsInViewAndTheFocusStaysInView)
         const QRectF r = card->mapRectToItem(lines, QRectF(0, 0, card->width(), card->height()));
         return r.top() >= 0 && r.bottom() <= lines->height();
     };
-    // The name and note scroll with the lines, in the Tab order before them.
+    // The name, customer, reference and note scroll with the lines, in the Tab order before them.
     find("listNoteField")->forceActiveFocus(Qt::TabFocusReason);
     key(Qt::Key_Tab);
     EXPECT_TRUE(onList()) << "Tab from the note enters the list";
     EXPECT_EQ(ringed(), std::vector<int>{0});
-    key(Qt::Key_Backtab);
-    EXPECT_EQ(focused()->objectName(), "listNoteField");
-    key(Qt::Key_Backtab);
-    EXPECT_EQ(focused()->objectName(), "listNameField");
-    key(Qt::Key_Tab);
-    EXPECT_EQ(focused()->objectName(), "listNoteField") << "Tab from the name goes to the note";
-    key(Qt::Key_Backtab);
+    const QStringList headOrder = {"listNameField", "listCustomerField", "listReferenceField", "listNoteField"};
+    for (qsizetype i = headOrder.size() - 1; i >= 0; --i) {
+        key(Qt::Key_Backtab);
+        EXPECT_EQ(focused()->objectName(), headOrder[i]) << "Shift+Tab goes back through the head";
+    }
+    for (qsizetype i = 1; i < headOrder.size(); ++i) {
+        key(Qt::Key_Tab);
+        EXPECT_EQ(focused()->objectName(), headOrder[i]) << "Tab goes name, customer, reference, note";
+    }
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Backtab);
     key(Qt::Key_Down);
     EXPECT_TRUE(find("listNameField")->hasActiveFocus()) << "the arrows in the name move no line";
     EXPECT_EQ(find("jobLines")->property("currentIndex").toInt(), 0);
-    key(Qt::Key_Tab);
-    key(Qt::Key_Tab);
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Tab);
     EXPECT_TRUE(onList());
 
     focusList(0);
@@ -288,6 +292,29 @@ TEST_F(JobListUiTest, ALongListMakesTheCardsInViewAndTheFocusStaysInView)
 
 // A count of pieces has at most 12 digits, as in the calculator, and shows as typed; a refused
 // count brings the last one back with the reason.
+// The customer and reference typed in the list's head are kept with the job, trimmed, when the
+// field is left; each field is named for a screen reader as it is labelled.
+TEST_F(JobListUiTest, TheCustomerAndReferenceAreTypedInTheHeadAndKept)
+{
+    QQuickItem* customer = find("listCustomerField");
+    QQuickItem* reference = find("listReferenceField");
+    ASSERT_TRUE(shown(customer));
+    ASSERT_TRUE(shown(reference));
+    EXPECT_EQ(customer->property("placeholderText").toString(), "Customer");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(reference)->text(QAccessible::Name), "Reference");
+    click(customer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return customer->hasActiveFocus(); }, 2000));
+    type(" Kiruna Bygg ");
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(reference->hasActiveFocus());
+    type("PO-118");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused()->objectName(), "listNoteField");
+    EXPECT_EQ(JobListStore::instance().list().customer, "Kiruna Bygg");
+    EXPECT_EQ(JobListStore::instance().list().reference, "PO-118");
+    EXPECT_EQ(customer->property("text").toString(), "Kiruna Bygg") << "the field shows what was kept";
+}
+
 TEST_F(JobListUiTest, PiecesKeepTwelveDigitsAndARefusedCountPutsTheLastOneBack)
 {
     QQuickItem* pieces = inLine(0, "piecesField");
