@@ -31,6 +31,8 @@ void BM_FilterPerKeystroke(benchmark::State& state, velmora::ShapeType shape, st
 BENCHMARK_CAPTURE(BM_FilterPerKeystroke, rhs, velmora::ShapeType::squareTube, "rhs 120x60x4")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FilterPerKeystroke, pipe, velmora::ShapeType::roundTube, "nps 2 sch 40")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FilterPerKeystroke, w, velmora::ShapeType::beam, "w8x31")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FilterPerKeystroke, flat, velmora::ShapeType::flatBar, "flat 50x10")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FilterPerKeystroke, tee, velmora::ShapeType::tBar, "t 50")->Unit(benchmark::kMicrosecond);
 
 void BM_ReadTables(benchmark::State& state)
 {

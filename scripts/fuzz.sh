@@ -12,11 +12,13 @@ source="$root/tests/fuzz/${target}_fuzz.cpp"
 [[ -f "$source" ]] || { echo "no fuzz target $target" >&2; exit 2; }
 command -v clang++ >/dev/null || { sudo=""; [[ $(id -u) -ne 0 ]] && sudo=sudo; $sudo apt-get install -y -qq clang; }
 
-# The pure core, as listed in src/CMakeLists.txt: no Qt, no files.
-mapfile -t core < <(sed -n '/^add_library(velmora_core/,/^)/p' "$root/src/CMakeLists.txt" | grep -o '[a-z_/]*\.cpp')
+# The pure core, as listed in src/core/CMakeLists.txt: no Qt, no files.
+mapfile -t core < <(sed -n '/^add_library(velmora_core/,/^)/p' "$root/src/core/CMakeLists.txt" | grep -o '[a-z_/]*\.cpp')
 work="${FUZZ_WORK_DIR:-$(mktemp -d)}"
 mkdir -p "$work/corpus"
+# The core's cutting plan uses COIN-OR CLP.
+# shellcheck disable=SC2046
 clang++ -std=c++20 -g -O1 -ffp-contract=off -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$root/src" "$source" "${core[@]/#/$root/src/}" -o "$work/$target"
+  -I"$root/src" $(pkg-config --cflags clp) "$source" "${core[@]/#/$root/src/core/}" $(pkg-config --libs clp) -o "$work/$target"
 echo "fuzzing $target for $seconds s; new inputs in $work/corpus"
 "$work/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 "$work/corpus" "$root/tests/fuzz/corpus/$target"

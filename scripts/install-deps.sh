@@ -14,6 +14,7 @@ packages=(
   poppler-utils
   libreoffice-calc-nogui
   nlohmann-json3-dev libsodium-dev libzip-dev openssl
+  coinor-libclp-dev
   fonts-dejavu-core
   xvfb xauth
   desktop-file-utils appstream

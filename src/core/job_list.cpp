@@ -65,6 +65,15 @@ void appendJobMembers(std::string& out, const JobList& list)
     appendJsonInteger(out, list.id);
     out += ",\"date\":";
     appendJsonString(out, list.date);
+    // Written only when given: a job without them keeps the text older versions wrote.
+    if (!list.customer.empty()) {
+        out += ",\"customer\":";
+        appendJsonString(out, list.customer);
+    }
+    if (!list.reference.empty()) {
+        out += ",\"reference\":";
+        appendJsonString(out, list.reference);
+    }
 }
 
 JobList jobFromJson(const Json& object, std::string_view what)
@@ -75,6 +84,8 @@ JobList jobFromJson(const Json& object, std::string_view what)
     list.name = json::text(object, "name", list.name);
     list.note = json::text(object, "note", list.note);
     list.date = json::text(object, "date", list.date);
+    list.customer = json::text(object, "customer", list.customer);
+    list.reference = json::text(object, "reference", list.reference);
     if (const Json* lines = json::member(object, "lines")) {
         if (!lines->is_array())
             json::throwWrongKind("lines", "array", lines->type_name());
@@ -244,9 +255,13 @@ std::string jobListCsv(const JobList& list, WeightUnit unit, bool weightPerLengt
     const std::string perLength(weightPerLengthUnit(unit));
     const bool perLengthColumn =
         weightPerLength || std::any_of(list.lines.begin(), list.lines.end(), [](const HistoryEntry& l) { return !l.section.empty(); });
-    // Each column's precision: what the figure can honestly be known to.
-    const auto length = [](double mm) { return roundedText(mm, 1); };
-    const auto area = [](double mm2) { return roundedText(mm2, 1); };
+    // Each column's precision: what the figure can honestly be known to. In pounds, feet and square
+    // inches to four places: rounding to 0.0001 ft moves a length by at most 0.015 mm, to
+    // 0.0001 in² an area by 0.032 mm², under half the metric columns' 0.1 mm and 0.1 mm², so the
+    // figure reads back to the millimetres to 0.1 mm (0.001 ft could be 0.15 mm off).
+    const bool imperial = unit == WeightUnit::lb;
+    const auto length = [imperial](double mm) { return imperial ? roundedText(mm / mmPerFt, 4) : roundedText(mm, 1); };
+    const auto area = [imperial](double mm2) { return imperial ? roundedText(mm2 / mm2PerIn2, 4) : roundedText(mm2, 1); };
     const auto weight = [](double w) { return roundedText(w, 3); };
     const auto density = [](double d) { return roundedText(d, 3); };
     const auto typed = [](double v) { return shortestText(v).ends_with(".0") ? roundedText(v, 0) : shortestText(v); };
@@ -259,7 +274,8 @@ std::string jobListCsv(const JobList& list, WeightUnit unit, bool weightPerLengt
         header.insert(header.end(), {"Dimension " + n, "Dimension " + n + " value", "Dimension " + n + " unit"});
     }
     header.insert(header.end(), {"Length", "Length unit", "Weight asked (" + u + ")", "Pieces", "Price per " + u, "Currency",
-                                 "Length per piece (mm)", "Area (mm2)", "Weight per piece (" + u + ")", "Total weight (" + u + ")",
+                                 imperial ? "Length per piece (ft)" : "Length per piece (mm)",
+                                 imperial ? "Area (in2)" : "Area (mm2)", "Weight per piece (" + u + ")", "Total weight (" + u + ")",
                                  "Price per piece", "Total price"});
     if (perLengthColumn)
         header.push_back("Weight per length (" + perLength + ")");

@@ -13,15 +13,18 @@ namespace velmora {
 // A job: the calculations an estimator collects for one quote, in the order they were added. Each
 // line holds what a saved calculation holds. `id` tells jobs apart (the first job of a file written
 // before there were several is 0); `date` is when it last changed, ISO 8601 local time, or empty.
+// `customer` and `reference` head the quote the job becomes; both may be empty.
 struct JobList {
     std::int64_t id = 0;
     std::string name = "Job";
     std::string note;
+    std::string customer;
+    std::string reference;
     std::string date;
     std::vector<HistoryEntry> lines;
 
     bool operator==(const JobList&) const = default;
-    bool blank() const { return lines.empty() && note.empty(); }
+    bool blank() const { return lines.empty() && note.empty() && customer.empty() && reference.empty(); }
 };
 
 // Every job kept: the open one, which the job list shows and the calculator adds to, and the
@@ -36,7 +39,8 @@ struct JobBook {
 };
 
 // One job's text: {"name":…,"note":…,"lines":[…],"id":…,"date":…}, the lines as the history writes
-// them.
+// them, then "customer" and "reference" when they are not empty (a reader that does not know them
+// skips them).
 std::string encodeJobList(const JobList& list);
 // Reads what encodeJobList wrote. Missing or null members take the defaults, line elements that are
 // not objects are skipped. Throws Json::parse_error for text that is not JSON, Json::out_of_range for
@@ -81,12 +85,13 @@ bool replaceInTotals(JobTotals& totals, const HistoryEntry& before, const Histor
 // quoted as RFC 4180 asks, CRLF line ends; a header row, then one row per line with every input and
 // result. Each row starts with the job's name, its note and `date` (the day of the export, ISO
 // 8601), so rows keep their job when several exports are pasted together. Numbers have a point and
-// are the shortest text of the value rounded to its column's precision: lengths 0.1 mm, areas
-// 0.1 mm², weights and weights per length 0.001 kg or lb, densities 0.001 g/cm³, money to the
-// currency's smallest unit; what was typed is written as typed. A text cell a spreadsheet would take
-// for a formula is written so that it stays text. Weights and prices per weight in `unit` (column
-// titles say which); with `weightPerLength`, or when a line has a standard size, a column of each
-// line's weight per metre (or per foot). The totals are the PDF's.
+// are the shortest text of the value rounded to its column's precision: lengths 0.1 mm (in pounds
+// 0.0001 ft), areas 0.1 mm² (0.0001 in²), weights and weights per length 0.001 kg or lb, densities
+// 0.001 g/cm³, money to the currency's smallest unit; what was typed is written as typed. A text
+// cell a spreadsheet would take for a formula is written so that it stays text. Weights, prices per
+// weight, the lengths per piece and the areas in `unit`'s system (column titles say which unit);
+// with `weightPerLength`, or when a line has a standard size, a column of each line's weight per
+// metre (or per foot). The totals are the PDF's.
 std::string jobListCsv(const JobList& list, WeightUnit unit = WeightUnit::kg, bool weightPerLength = false,
                        const std::string& date = {});
 

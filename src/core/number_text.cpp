@@ -156,6 +156,32 @@ std::string roundedText(double value, int decimals)
     return text;
 }
 
+std::string lengthText(double mm, const LengthStyle& style)
+{
+    if (style.unit == WeightUnit::lb) {
+        // Inches while the text shown is under a foot, so 304.79 mm reads "1 ft", not "12 in".
+        const std::string inches = roundedText(mm / mmPerIn, 2);
+        double shown = 0;
+        const auto [end, error] = std::from_chars(inches.data(), inches.data() + inches.size(), shown);
+        if (error == std::errc() && end == inches.data() + inches.size() && std::fabs(shown) < 12)
+            return inches + style.space + "in";
+        return roundedText(mm / mmPerFt, 3) + style.space + "ft";
+    }
+    if (style.form == LengthForm::metres)
+        return fixedText(mm / 1000, style.decimals) + style.space + "m";
+    std::string text = fixedText(mm, 1) + style.space + "mm";
+    if (mm >= 1000)
+        text += "  (" + fixedText(mm / 1000, style.decimals) + style.space + "m)";
+    return text;
+}
+
+std::string areaText(double mm2, WeightUnit unit, int decimals, const std::string& space)
+{
+    if (unit == WeightUnit::lb)
+        return fixedText(mm2 / mm2PerIn2, decimals) + space + "in\u00B2";
+    return fixedText(mm2 / 100, decimals) + space + "cm\u00B2";
+}
+
 int currencyDecimals(const std::string& currency)
 {
     static const char* const none[] = {"BIF", "CLP", "DJF", "GNF", "ISK", "JPY", "KMF", "KRW", "PYG",
@@ -170,6 +196,58 @@ int currencyDecimals(const std::string& currency)
             return 3;
     }
     return 2;
+}
+
+std::string groupedText(double value, int decimals)
+{
+    std::string text = fixedText(value, decimals);
+    if (text.find_first_not_of("-0123456789.") != std::string::npos)
+        return text;  // not finite, or in exponent form
+    const bool negative = text.front() == '-';
+    const std::size_t start = negative ? 1 : 0;
+    std::size_t end = text.find('.');
+    if (end == std::string::npos)
+        end = text.size();
+    for (std::size_t at = end; at > start + 3; at -= 3)
+        text.insert(at - 3, 1, ',');
+    // A value that rounds to zero is no negative amount.
+    if (negative && text.find_first_of("123456789") == std::string::npos)
+        text.erase(0, 1);
+    return text;
+}
+
+std::optional<double> percentFromText(std::string_view text)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && text.back() == '%')
+        text.remove_suffix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    if (text.empty() || text.size() > 16)
+        return std::nullopt;
+    std::string plain;
+    bool point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            plain += c;
+        } else if ((c == '.' || c == ',') && !point && !plain.empty()) {
+            point = true;
+            plain += '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (plain.back() == '.')
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size() || value < 0 || value > 100)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace velmora

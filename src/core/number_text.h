@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "core/weight_unit.h"
 
 namespace velmora {
 
@@ -19,5 +23,31 @@ std::string roundedText(double value, int decimals);
 // Digits after the point of a currency's smallest unit (ISO 4217): 2 for most, 0 for JPY, KRW …,
 // 3 for BHD, KWD, OMR …; 2 for a code it does not know.
 int currencyDecimals(const std::string& currency);
+
+// How a length reads, keyed on the unit weights are shown in. With pounds: feet to 0.001 ft with
+// no trailing zeros ("20 ft", "19.685 ft"), and a piece that rounds to under a foot in inches to
+// 0.01 in ("9.5 in", never "12 in"); both steps are about a third of a millimetre, fine enough for
+// a cut whatever the decimals setting, as the kilogram mode's one-decimal millimetres are. With
+// kilograms as each place has always written it: `detailed` is "6000.0 mm  (6.000 m)" (metres
+// from 1000 mm on, tested before rounding), `metres` is "6.000 m"; the metres to `decimals`.
+enum class LengthForm { detailed, metres };
+struct LengthStyle {
+    WeightUnit unit = WeightUnit::kg;
+    LengthForm form = LengthForm::detailed;
+    int decimals = 3;
+    std::string space = " ";  // between a number and its unit
+};
+std::string lengthText(double mm, const LengthStyle& style);
+
+// A cross-section's area to `decimals`: in² with pounds, cm² with kilograms.
+std::string areaText(double mm2, WeightUnit unit, int decimals, const std::string& space = " ");
+
+// Money as a quote prints it: `decimals` places, rounded as fixedText rounds, the whole part in
+// groups of three with commas: "12,345.68", "-1,000", "0.00".
+std::string groupedText(double value, int decimals);
+
+// A percentage as typed: digits with at most one point or comma, spaces around and a "%" after
+// allowed, from 0 to 100. Nothing for anything else (signs, letters, exponents, an empty text).
+std::optional<double> percentFromText(std::string_view text);
 
 } // namespace velmora

@@ -17,15 +17,6 @@ std::string weightText(const NumberFormat& settings, double kg)
     return weightWithLargeUnit(kg, settings.decimals, settings.weightUnit, " ");
 }
 
-std::string lengthText(const NumberFormat& settings, double mm)
-{
-    // Millimetres always carry one decimal, whatever the decimals setting.
-    std::string text = fixedText(mm, 1);
-    if (mm >= 1000)
-        return text + " mm  (" + settings.fmt(mm / 1000) + " m)";
-    return text + " mm";
-}
-
 } // namespace
 
 std::string NumberFormat::fmt(double v) const
@@ -48,9 +39,9 @@ std::vector<ResultRow> resultRows(const CalcResult& result, const NumberFormat& 
     rows.push_back({"Weight / pc", settings.fmt(weightIn(result.kgPerPiece, settings.weightUnit)) + " " + unit});
     rows.push_back({"Total weight", weightText(settings, result.totalKg)});
     if (result.lengthMm)
-        rows.push_back({"Length / pc", lengthText(settings, *result.lengthMm)});
+        rows.push_back({"Length / pc", lengthText(*result.lengthMm, {settings.weightUnit, LengthForm::detailed, settings.decimals})});
     if (result.areaMm2)
-        rows.push_back({"Area", settings.fmt(*result.areaMm2 / 100) + " cm\u00B2"});
+        rows.push_back({"Area", areaText(*result.areaMm2, settings.weightUnit, settings.decimals)});
     if (const auto perMetre = kgPerMetre(result); settings.weightPerLength && perMetre) {
         rows.push_back({std::string(weightPerLengthLabel(settings.weightUnit)),
                         weightPerLengthText(*perMetre, settings.decimals, settings.weightUnit)});

@@ -11,6 +11,8 @@ enum class WeightUnit { kg, lb };
 
 inline constexpr double kgPerLb = 0.45359237;  // exact by definition (1959)
 inline constexpr double mmPerFt = 304.8;       // exact by definition
+inline constexpr double mmPerIn = 25.4;        // exact by definition
+inline constexpr double mm2PerIn2 = 645.16;    // 25.4², exact
 
 std::string_view weightUnitName(WeightUnit unit);  // "kg", "lb"
 WeightUnit weightUnitFromName(std::string_view name);  // anything unknown: kg

@@ -210,6 +210,7 @@ ItemDelegate {
                     Keys.onEnterPressed: commit()
                 }
                 Label {
+                    objectName: "lineAmount"
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.amount
                     color: AppState.text

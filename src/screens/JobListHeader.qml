@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// The job list's name and note, and what an empty list says, above its lines; scrolls with them.
+// The job list's name, customer, reference and note, and what an empty list says, above its lines;
+// scrolls with them.
 FocusScope {
     id: head
     required property JobListScreenState jobList
@@ -12,9 +13,13 @@ FocusScope {
     implicitHeight: column.implicitHeight + 22
 
     function enterNote() { noteField.forceActiveFocus(Qt.BacktabFocusReason) }
-    // Tab from the name goes to the note; from the note, into the list.
+    // Tab goes name, customer, reference, note, then into the list.
     function tabForward(focused: Item) {
         if (focused === nameField)
+            customerField.forceActiveFocus(Qt.TabFocusReason)
+        else if (focused === customerField)
+            referenceField.forceActiveFocus(Qt.TabFocusReason)
+        else if (focused === referenceField)
             noteField.forceActiveFocus(Qt.TabFocusReason)
         else
             head.tabOut()
@@ -44,6 +49,48 @@ FocusScope {
                 text = Qt.binding(() => head.jobList.name)
             }
         }
+        // Side by side where there is room, one under the other on a narrow window.
+        Flow {
+            id: quoteFields
+            width: parent.width
+            spacing: 10
+            readonly property real fieldWidth: width >= 520 ? (width - spacing) / 2 : width
+
+            TextField {
+                id: customerField
+                objectName: "listCustomerField"
+                width: quoteFields.fieldWidth
+                text: head.jobList.customer
+                placeholderText: "Customer"
+                Accessible.name: "Customer"
+                selectByMouse: true
+                color: AppState.text
+                font.pixelSize: 15
+                maximumLength: 200
+                onEditingFinished: {
+                    head.jobList.setCustomer(text)
+                    text = Qt.binding(() => head.jobList.customer)
+                }
+                Keys.onBacktabPressed: nameField.forceActiveFocus(Qt.BacktabFocusReason)
+            }
+            TextField {
+                id: referenceField
+                objectName: "listReferenceField"
+                width: quoteFields.fieldWidth
+                text: head.jobList.reference
+                placeholderText: "Reference"
+                Accessible.name: "Reference"
+                selectByMouse: true
+                color: AppState.text
+                font.pixelSize: 15
+                maximumLength: 200
+                onEditingFinished: {
+                    head.jobList.setReference(text)
+                    text = Qt.binding(() => head.jobList.reference)
+                }
+                Keys.onBacktabPressed: customerField.forceActiveFocus(Qt.BacktabFocusReason)
+            }
+        }
         TextArea {
             id: noteField
             objectName: "listNoteField"
@@ -59,7 +106,7 @@ FocusScope {
             // Tab leaves the note rather than typing a tab into it.
             Keys.priority: Keys.BeforeItem
             Keys.onTabPressed: head.tabOut()
-            Keys.onBacktabPressed: nameField.forceActiveFocus(Qt.BacktabFocusReason)
+            Keys.onBacktabPressed: referenceField.forceActiveFocus(Qt.BacktabFocusReason)
         }
 
         Label {

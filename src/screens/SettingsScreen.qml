@@ -35,6 +35,56 @@ Page {
         // Marks a heading for the screen-reader layer: a Label resets its own role when a reader starts.
         readonly property bool accessibleHeading: true
     }
+    // A field of the company's details: its name above it, the whole width of the sheet.
+    component FieldLabel: Label {
+        leftPadding: 20
+        topPadding: 6
+        bottomPadding: 4
+        color: AppState.textSecondary
+        font.pixelSize: 13
+        // The field it names carries the name for a screen reader.
+        Accessible.ignored: true
+    }
+    component FieldBackground: Rectangle {
+        required property bool focused
+        required property bool hovered
+        implicitHeight: 44
+        radius: AppState.fieldRadius
+        color: AppState.fieldFill
+        border.width: focused ? 2 : 1
+        border.color: focused || hovered ? AppState.focusOutline : AppState.inputOutline
+    }
+    component CompanyField: Column {
+        id: companyField
+        required property string label
+        required property string field
+        property int inputHints: Qt.ImhNone
+        width: parent ? parent.width : 0
+        FieldLabel { text: companyField.label }
+        TextField {
+            id: input
+            objectName: companyField.field + "Field"
+            x: 20
+            width: companyField.width - 40
+            inputMethodHints: companyField.inputHints
+            maximumLength: 200
+            selectByMouse: true
+            hoverEnabled: true
+            Accessible.name: companyField.label
+            color: AppState.text
+            font.pixelSize: 15
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 10
+            bottomPadding: 10
+            background: FieldBackground { focused: input.activeFocus; hovered: input.hovered }
+            onTextEdited: SettingsStore.setCompanyField(companyField.field, text)
+            // The store keeps the text trimmed; the field shows it so once the user leaves it, and
+            // never changes under the keys.
+            onEditingFinished: text = SettingsStore[companyField.field]
+            Component.onCompleted: text = SettingsStore[companyField.field]
+        }
+    }
     component Divider: Rectangle {
         width: parent ? parent.width : 0
         height: 1
@@ -212,6 +262,101 @@ Page {
                         aboutDialog.libraries = settingsState.libraries()
                         aboutDialog.open()
                     }
+                }
+                Divider {}
+
+                SectionHeader { text: "Company on quotes" }
+                CompanyField { label: "Company name"; field: "companyName" }
+                Column {
+                    width: parent.width
+                    FieldLabel { text: "Address" }
+                    TextArea {
+                        id: addressField
+                        objectName: "companyAddressField"
+                        x: 20
+                        width: parent.width - 40
+                        wrapMode: TextEdit.Wrap
+                        selectByMouse: true
+                        hoverEnabled: true
+                        Accessible.name: "Address"
+                        color: AppState.text
+                        font.pixelSize: 15
+                        leftPadding: 12
+                        rightPadding: 12
+                        topPadding: 10
+                        bottomPadding: 10
+                        background: FieldBackground { focused: addressField.activeFocus; hovered: addressField.hovered; implicitHeight: 72 }
+                        onActiveFocusChanged: {
+                            if (!activeFocus) {
+                                SettingsStore.setCompanyField("companyAddress", text)
+                                text = SettingsStore.companyAddress
+                            }
+                        }
+                        Component.onCompleted: text = SettingsStore.companyAddress
+                        // Tab moves on rather than typing a tab into the address.
+                        Keys.priority: Keys.BeforeItem
+                        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                    }
+                }
+                CompanyField { label: "Phone"; field: "companyPhone"; inputHints: Qt.ImhDialableCharactersOnly }
+                CompanyField { label: "E-mail"; field: "companyEmail"; inputHints: Qt.ImhEmailCharactersOnly }
+                CompanyField { label: "VAT number"; field: "companyVatNumber" }
+                SettingsRow {
+                    id: vatRow
+                    text: "VAT rate (%)"
+                    subtitle: "Empty: no VAT on quotes"
+                    TextField {
+                        id: vatField
+                        objectName: "vatRateField"
+                        width: 110
+                        horizontalAlignment: TextInput.AlignRight
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        maximumLength: 16
+                        selectByMouse: true
+                        hoverEnabled: true
+                        Accessible.name: "VAT rate"
+                        Accessible.description: settingsState.vatRateProblem.length > 0 ? settingsState.vatRateProblem : vatRow.subtitle
+                        color: AppState.text
+                        font.pixelSize: 15
+                        leftPadding: 12
+                        rightPadding: 12
+                        topPadding: 10
+                        bottomPadding: 10
+                        background: FieldBackground {
+                            focused: vatField.activeFocus
+                            hovered: vatField.hovered
+                            border.color: settingsState.vatRateProblem.length > 0 ? AppState.error
+                                          : vatField.activeFocus || vatField.hovered ? AppState.focusOutline : AppState.inputOutline
+                        }
+                        onTextEdited: settingsState.editVatRate(text, false)
+                        onEditingFinished: settingsState.editVatRate(text, true)
+                        Component.onCompleted: text = SettingsStore.vatRateText  // no binding from here on
+                    }
+                }
+                // Right under the row, as text, so the focus keeper brings it into view with the field.
+                Label {
+                    objectName: "vatRateProblemText"
+                    width: parent.width
+                    visible: settingsState.vatRateProblem.length > 0
+                    leftPadding: 20
+                    rightPadding: 20
+                    bottomPadding: 10
+                    text: settingsState.vatRateProblem
+                    color: AppState.error
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
+                // An item of its own carries the alert role, so a screen reader reads the problem out.
+                Item {
+                    objectName: "vatRateProblem"
+                    width: parent.width
+                    height: 1
+                    visible: settingsState.vatRateProblem.length > 0
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: settingsState.vatRateProblem
+                    Accessible.ignored: !visible
                 }
             }
         }

@@ -36,9 +36,12 @@ QString sectionLine(const SectionSize& size, WeightUnit unit)
 {
     const std::string standard = size.standard.substr(0, size.standard.find(':'));
     std::string line = size.designation + " (" + standard + ")";
+    if (areaFromDimensions(size))
+        line += " (area from dimensions)";  // no table prints this size's area: it is the formula's
     // In the other unit from what a metre weighs, not from the rounded printed figure.
     const std::optional<double> area = weighingAreaMm2(size);
-    const double kgPerM = area && !size.imperial ? *area * 0.00785 : *size.massKgPerM;
+    // Bar stock publishes neither figure: nothing to convert then (the line names the size only).
+    const double kgPerM = area && !size.imperial ? *area * 0.00785 : size.massKgPerM.value_or(0);
     const auto lbPerFt = [kgPerM](int decimals) {
         return fixedText(weightPerLengthIn(kgPerM, WeightUnit::lb), decimals) + "\u00A0lb/ft";
     };

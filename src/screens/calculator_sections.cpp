@@ -41,7 +41,7 @@ QString CalculatorScreenState::sectionExtras() const
     for (const auto& [name, value] : SectionCatalogue::extraDims(*m_section)) {
         // A US table's figures as published, in inches.
         const QString figure = m_section->imperial
-                                   ? qs(fixedText(value / 25.4, m_section->dimDecimals.at(name))) + QStringLiteral("\u00A0in")
+                                   ? qs(fixedText(value / mmPerIn, m_section->dimDecimals.at(name))) + QStringLiteral("\u00A0in")
                                    : qs(calculator::clean(value)) + QStringLiteral("\u00A0mm");
         parts << names.value(qs(name), qs(name)) + QChar(0x00A0) + figure;
     }
@@ -202,10 +202,13 @@ void CalculatorScreenState::chooseSection(const QString& designation)
         resetSectionHighlight();
         return;
     }
+    // A size published in inches fills inches where weights are in pounds, as its extras read;
+    // the four places of a field hold every published inch figure.
+    const bool inches = size->imperial && m_weightUnit == WeightUnit::lb;
     for (const auto& [key, value] : SectionCatalogue::shapeDims(*size)) {
         if (DimInput* d = dim(qs(key))) {
-            d->input()->setTextSilently(qs(calculator::clean(value)));
-            d->setUnit(Unit::mm);
+            d->input()->setTextSilently(qs(calculator::clean(inches ? value / mmPerIn : value)));
+            d->setUnit(inches ? Unit::inch : Unit::mm);
         }
     }
     m_section = size;

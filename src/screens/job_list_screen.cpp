@@ -48,6 +48,8 @@ JobListScreenState::JobListScreenState(JobListStore& store, SettingsStore& setti
     m_lines = list.lines;
     m_name = list.name;
     m_note = list.note;
+    m_customer = list.customer;
+    m_reference = list.reference;
     countTotals();
     connect(&m_store, &JobListStore::changed, this, &JobListScreenState::refresh);
     m_announceTimer.setSingleShot(true);
@@ -87,9 +89,11 @@ QVariant JobListScreenState::data(const QModelIndex& index, int role) const
     case PiecesRole: return QString::number(line.pieces);
     case PiecesErrorRole: return m_piecesErrors.value(line.id);
     case AmountRole:
-        // "× 6.000 m" after the pieces: the length of each piece.
-        return line.result.lengthMm ? QStringLiteral("\u00D7 ") + qs(fixedText(*line.result.lengthMm / 1000, decimals)) + QStringLiteral("\u00A0m")
-                                    : QStringLiteral("pc");
+        // "× 6.000 m" or "× 19.685 ft" after the pieces: the length of each piece.
+        return line.result.lengthMm
+                   ? QStringLiteral("\u00D7 ")
+                         + qs(lengthText(*line.result.lengthMm, {m_settings.weightUnit(), LengthForm::metres, decimals, "\u00A0"}))
+                   : QStringLiteral("pc");
     case WeightRole: return qs(weightWithLargeUnit(line.result.totalKg, decimals, m_settings.weightUnit(), "\u00A0"));
     case PriceRole:
         return line.result.totalPrice > 0 ? qs(fixedText(line.result.totalPrice, decimals)) + QChar(0x00A0) + qs(line.currency)
@@ -123,6 +127,16 @@ QString JobListScreenState::name() const
 QString JobListScreenState::note() const
 {
     return qs(m_note);
+}
+
+QString JobListScreenState::customer() const
+{
+    return qs(m_customer);
+}
+
+QString JobListScreenState::reference() const
+{
+    return qs(m_reference);
 }
 
 QVariantList JobListScreenState::totals() const
@@ -293,6 +307,24 @@ void JobListScreenState::setNote(const QString& note)
         m_store.setNote(note.toStdString(), Save::background);
 }
 
+void JobListScreenState::setCustomer(const QString& customer)
+{
+    const std::string next = customer.trimmed().toStdString();
+    if (next != m_customer)
+        m_store.setCustomer(next, Save::background);
+    else
+        emit headerChanged();  // the field shows the kept text again
+}
+
+void JobListScreenState::setReference(const QString& reference)
+{
+    const std::string next = reference.trimmed().toStdString();
+    if (next != m_reference)
+        m_store.setReference(next, Save::background);
+    else
+        emit headerChanged();
+}
+
 QString JobListScreenState::suggestedFileName(const QString& extension) const
 {
     QString base = qs(m_name);
@@ -363,19 +395,27 @@ bool JobListScreenState::exportCsv(const QUrl& file)
 
 bool JobListScreenState::exportPdf(const QUrl& file)
 {
-    const QString app = QStringLiteral("Velmora ") + platform::versionName() + QStringLiteral(" (") + platform::buildNumber()
-                        + QLatin1Char(')');
-    return writeExport(file, QStringLiteral("pdf"),
-                       jobListPdf(m_store.list(), m_settings.decimals(), localPageSize(), QDateTime::currentDateTime(), app,
-                                  m_settings.weightUnit(), m_settings.showWeightPerLength()));
+    PdfSheet sheet;
+    sheet.decimals = m_settings.decimals();
+    sheet.unit = m_settings.weightUnit();
+    sheet.weightPerLength = m_settings.showWeightPerLength();
+    sheet.pageSize = localPageSize();
+    sheet.when = QDateTime::currentDateTime();
+    // The customer reads the version, not the build it came from.
+    sheet.appLine = QStringLiteral("Velmora ") + platform::versionName();
+    sheet.company = m_settings.company();
+    sheet.vatRate = m_settings.vatRate();
+    return writeExport(file, QStringLiteral("pdf"), jobListPdf(m_store.list(), sheet));
 }
 
 void JobListScreenState::refresh()
 {
     const JobList& next = m_store.book().open;
-    if (next.name != m_name || next.note != m_note) {
+    if (next.name != m_name || next.note != m_note || next.customer != m_customer || next.reference != m_reference) {
         m_name = next.name;
         m_note = next.note;
+        m_customer = next.customer;
+        m_reference = next.reference;
         emit headerChanged();
     }
     if (next.lines == m_lines)

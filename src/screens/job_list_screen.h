@@ -26,6 +26,8 @@ class JobListScreenState : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(QString name READ name NOTIFY headerChanged)
     Q_PROPERTY(QString note READ note NOTIFY headerChanged)
+    Q_PROPERTY(QString customer READ customer NOTIFY headerChanged)
+    Q_PROPERTY(QString reference READ reference NOTIFY headerChanged)
     Q_PROPERTY(QVariantList totals READ totals NOTIFY totalsChanged)
     Q_PROPERTY(QString totalsText READ totalsText NOTIFY totalsChanged)
     // The new totals after a change of pieces, told to a screen reader once the typing pauses.
@@ -49,6 +51,8 @@ public:
     int count() const { return static_cast<int>(m_lines.size()); }
     QString name() const;
     QString note() const;
+    QString customer() const;
+    QString reference() const;
     // Label and value rows: lines, pieces, total weight, a price per currency, a weight per material.
     QVariantList totals() const;
     QString totalsText() const;  // the same as one text, for a screen reader
@@ -70,6 +74,9 @@ public:
     Q_INVOKABLE void newList();
     Q_INVOKABLE void setName(const QString& name);
     Q_INVOKABLE void setNote(const QString& note);
+    // Kept trimmed; blank is none.
+    Q_INVOKABLE void setCustomer(const QString& customer);
+    Q_INVOKABLE void setReference(const QString& reference);
     // Tab from a line's last control: the focus leaves the list; Shift+Tab from its first, back.
     Q_INVOKABLE void leave(QQuickItem* list);
     Q_INVOKABLE void back(QQuickItem* list);
@@ -111,6 +118,8 @@ private:
     QString m_totalsText;
     std::string m_name;
     std::string m_note;
+    std::string m_customer;
+    std::string m_reference;
     QHash<qint64, QString> m_piecesErrors;  // by line id
     QTimer m_announceTimer;
     QTimer m_announceEnd;

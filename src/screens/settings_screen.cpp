@@ -10,6 +10,7 @@
 #include "platform/libraries.h"
 #include "platform/snack_host.h"
 #include "services/material_store.h"
+#include "services/settings_store.h"
 #include "services/update_service.h"
 
 namespace velmora {
@@ -17,7 +18,12 @@ namespace velmora {
 SettingsScreenState::SettingsScreenState(QObject* parent) : SettingsScreenState(MaterialStore::instance(), parent) {}
 
 SettingsScreenState::SettingsScreenState(MaterialStore& materials, QObject* parent)
-    : QObject(parent), m_materials(materials)
+    : SettingsScreenState(materials, SettingsStore::instance(), parent)
+{
+}
+
+SettingsScreenState::SettingsScreenState(MaterialStore& materials, SettingsStore& settings, QObject* parent)
+    : QObject(parent), m_materials(materials), m_settings(settings)
 {
     connect(&m_materials, &MaterialStore::changed, this, &SettingsScreenState::materialsChanged);
     // The platform answers after the screen's first frame; a closed screen takes no answer.
@@ -57,6 +63,17 @@ void SettingsScreenState::deleteMaterial(const QString& name)
     MaterialStore* store = &m_materials;
     SnackHost::instance().show(QStringLiteral("Deleted ") + name, QStringLiteral("Undo"),
                                [store, gone, position] { store->restoreCustom(gone, position); });
+}
+
+void SettingsScreenState::editVatRate(const QString& text, bool finished)
+{
+    const QString problem = m_settings.setVatRateText(text);
+    if (problem.isEmpty() || finished || !m_vatRateProblem.isEmpty()) {
+        if (problem != m_vatRateProblem) {
+            m_vatRateProblem = problem;
+            emit vatRateProblemChanged();
+        }
+    }
 }
 
 void SettingsScreenState::checkForUpdates(QQuickItem* screen)

@@ -7,9 +7,12 @@
 #include <QPdfWriter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "core/number_text.h"
+#include "core/shape_def.h"
 #include "platform/local_dates.h"
 #include "core/history/history_text.h"
 
@@ -22,40 +25,238 @@ QString qs(const std::string& text)
     return QString::fromStdString(text);
 }
 
+// Every length and dimension the sheet prints goes through here, so the sheet changes how it
+// writes lengths in one place. `mm` are millimetres shown in `shown`, sharing the unit when there
+// are several ("200 × 100 × 5.6 mm"); a typed value keeps the digits it was typed with, a worked
+// out one has the list's decimals.
+QString lengthText(const std::vector<double>& mm, Unit shown, bool typed, const PdfSheet& sheet)
+{
+    QStringList values;
+    for (double v : mm) {
+        const double inUnit = v / mmFactor(shown);
+        // Typed values went to millimetres and back: six places undo that trip, whatever the unit.
+        values << qs(typed ? roundedText(inUnit, 6) : fixedText(inUnit, sheet.decimals));
+    }
+    return values.join(QStringLiteral(" × ")) + QLatin1Char(' ') + qs(std::string(unitName(shown)));
+}
+
+QString dimensionsText(const HistoryEntry& line, const PdfSheet& sheet)
+{
+    if (line.dims.empty())
+        return {};
+    const std::string& first = line.dims.front().second.u;
+    const bool sameUnit = std::all_of(line.dims.begin(), line.dims.end(), [&](const auto& d) { return d.second.u == first; });
+    if (sameUnit) {
+        std::vector<double> mm;
+        for (const auto& [key, dim] : line.dims)
+            mm.push_back(dim.v * mmFactor(dim.unitEnum()));
+        return lengthText(mm, line.dims.front().second.unitEnum(), true, sheet);
+    }
+    QStringList parts;
+    for (const auto& [key, dim] : line.dims)
+        parts << lengthText({dim.v * mmFactor(dim.unitEnum())}, dim.unitEnum(), true, sheet);
+    return parts.join(QStringLiteral(" × "));
+}
+
+QString moneyText(double value, const std::string& currency)
+{
+    return qs(groupedText(value, currencyDecimals(currency))) + QLatin1Char(' ') + qs(currency);
+}
+
+// Money rounded to the currency's minor unit, as it is printed: the sums add what the reader sees.
+double roundedMoney(double value, const std::string& currency)
+{
+    return std::strtod(fixedText(value, currencyDecimals(currency)).c_str(), nullptr);
+}
+
+// A price per weight: the currency's minor unit at least, one place more (three at least) where the
+// converted price needs it, so 2 a kilogram reads 0.907 a pound.
+QString rateText(double value, const std::string& currency, WeightUnit unit)
+{
+    const int least = currencyDecimals(currency);
+    const int most = std::max(least + 1, 3);
+    std::string text = groupedText(value, most);
+    for (int places = most; places > least && text.back() == '0'; --places)
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return qs(text) + QLatin1Char(' ') + qs(currency) + QLatin1Char('/') + qs(std::string(weightUnitName(unit)));
+}
+
+QString weightText(double kg, const PdfSheet& sheet)
+{
+    return qs(fixedText(weightIn(kg, sheet.unit), sheet.decimals) + " " + std::string(weightUnitName(sheet.unit)));
+}
+
 struct Column {
     QString title;
-    double share;  // of the table's width
+    double share;  // of the table's width (the first column's: as wide as its widest number)
     Qt::Alignment align;
+    int maxLines;  // a cell never makes a row taller than this
 };
 
 const std::vector<Column>& columns()
 {
     static const std::vector<Column> c = {
-        {QStringLiteral("#"), 0.05, Qt::AlignRight},
-        {QStringLiteral("Item"), 0.29, Qt::AlignLeft},
-        {QStringLiteral("Dimensions"), 0.21, Qt::AlignLeft},
-        {QStringLiteral("Pieces × length"), 0.16, Qt::AlignRight},
-        {QStringLiteral("Weight"), 0.13, Qt::AlignRight},
-        {QStringLiteral("Price"), 0.16, Qt::AlignRight},
+        {QStringLiteral("#"), 0, Qt::AlignRight, 1},
+        {QStringLiteral("Item"), 0.175, Qt::AlignLeft, 4},
+        {QStringLiteral("Dimensions"), 0.135, Qt::AlignLeft, 3},
+        {QStringLiteral("Pieces × length"), 0.115, Qt::AlignRight, 2},
+        {QStringLiteral("Weight / piece"), 0.105, Qt::AlignRight, 2},
+        {QStringLiteral("Total weight"), 0.125, Qt::AlignRight, 3},
+        {QStringLiteral("Unit price"), 0.145, Qt::AlignRight, 2},
+        {QStringLiteral("Line price"), 0.165, Qt::AlignRight, 2},
     };
     return c;
 }
 
-QStringList lineCells(const HistoryEntry& line, std::size_t number, int decimals, WeightUnit unit, bool weightPerLength)
+QStringList lineCells(const HistoryEntry& line, std::size_t number, const PdfSheet& sheet)
 {
     QString amount = QString::number(line.pieces);
     if (line.result.lengthMm)
-        amount += QStringLiteral(" × ") + qs(fixedText(*line.result.lengthMm / 1000, decimals)) + QStringLiteral(" m");
+        amount += QStringLiteral(" × ")  // in feet where weights are in pounds, as the list shows it
+                  + qs(velmora::lengthText(*line.result.lengthMm, {sheet.unit, LengthForm::metres, sheet.decimals, " "}));
     else
         amount += QStringLiteral(" pc");
     const QString item = qs(history::titleLine(line)) + (line.section.empty() ? QString() : QStringLiteral("\n") + qs(line.section));
-    QString weight = qs(fixedText(weightIn(line.result.totalKg, unit), decimals) + " " + std::string(weightUnitName(unit)));
-    if (const auto perMetre = kgPerMetre(line.result); perMetre && (weightPerLength || !line.section.empty()))
-        weight += QLatin1Char('\n') + qs(weightPerLengthText(*perMetre, decimals, unit));
-    return {QString::number(number), item, qs(line.dimsSummary()), amount, weight,
-            line.result.totalPrice > 0 ? qs(fixedText(line.result.totalPrice, decimals)) + QLatin1Char(' ') + qs(line.currency)
-                                       : QString()};
+    QString total = weightText(line.result.totalKg, sheet);
+    if (const auto perMetre = kgPerMetre(line.result); perMetre && (sheet.weightPerLength || !line.section.empty()))
+        total += QLatin1Char('\n') + qs(weightPerLengthText(*perMetre, sheet.decimals, sheet.unit));
+    const bool priced = line.kgPrice > 0;
+    return {QString::number(number),
+            item,
+            dimensionsText(line, sheet),
+            amount,
+            weightText(line.result.kgPerPiece, sheet),
+            total,
+            priced ? rateText(priceIn(line.kgPrice, sheet.unit), line.currency, sheet.unit) : QString(),
+            priced ? moneyText(line.result.totalPrice, line.currency) : QString()};
 }
+
+// What the totals print: per material its weight and price, the total weight, and per currency
+// the subtotal, the VAT and the total. Prices are the lines' rounded prices added up.
+struct QuoteTotals {
+    struct Material {
+        std::string name;
+        double kg = 0;
+        std::vector<std::pair<std::string, double>> price;  // per currency
+    };
+    std::vector<Material> materials;
+    double totalKg = 0;
+    std::int64_t pieces = 0;
+    struct Money {
+        std::string currency;
+        double subtotal = 0, vat = 0, total = 0;
+    };
+    std::vector<Money> money;
+};
+
+QuoteTotals quoteTotals(const JobList& list, std::optional<double> vatRate)
+{
+    const JobTotals t = jobTotals(list);
+    QuoteTotals q;
+    q.totalKg = t.totalKg;
+    q.pieces = t.pieces;
+    for (const auto& [material, kg] : t.kgByMaterial)
+        q.materials.push_back({material, kg, {}});
+    for (const auto& [currency, unused] : t.priceByCurrency)
+        q.money.push_back({currency, 0, 0, 0});
+    const auto add = [](auto& sums, const std::string& key, double value) {
+        auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == key; });
+        if (it == sums.end())
+            sums.emplace_back(key, value);
+        else
+            it->second += value;
+    };
+    for (const HistoryEntry& line : list.lines) {
+        if (!(line.kgPrice > 0))
+            continue;
+        const double price = roundedMoney(line.result.totalPrice, line.currency);
+        auto material = std::find_if(q.materials.begin(), q.materials.end(), [&](const auto& m) { return m.name == line.materialName; });
+        if (material != q.materials.end())
+            add(material->price, line.currency, price);
+        auto money = std::find_if(q.money.begin(), q.money.end(), [&](const auto& m) { return m.currency == line.currency; });
+        if (money != q.money.end())
+            money->subtotal += price;
+    }
+    for (auto& m : q.materials) {
+        for (auto& [currency, price] : m.price)
+            price = roundedMoney(price, currency);
+    }
+    for (auto& m : q.money) {
+        m.subtotal = roundedMoney(m.subtotal, m.currency);
+        m.vat = vatRate ? roundedMoney(m.subtotal * *vatRate / 100, m.currency) : 0;
+        m.total = roundedMoney(m.subtotal + m.vat, m.currency);
+    }
+    return q;
+}
+
+// Text set in a box of a given width: wrapped at words, or anywhere in a word longer than the box;
+// past `maxLines` the last line ends in an ellipsis.
+class TextBox {
+public:
+    TextBox(const QFont& font, QPaintDevice* device) : m_font(font, device), m_metrics(m_font, device), m_device(device) {}
+
+    QStringList lines(const QString& text, double width, int maxLines) const
+    {
+        QStringList out;
+        QString rest;
+        const QStringList paragraphs = text.split(QLatin1Char('\n'));
+        for (int p = 0; p < paragraphs.size(); ++p) {
+            const QString& paragraph = paragraphs[p];
+            QTextLayout layout(paragraph, m_font, m_device);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                if (out.size() == maxLines) {
+                    // What does not fit: this line on, and the paragraphs after it.
+                    rest = paragraph.mid(line.textStart());
+                    for (int q = p + 1; q < paragraphs.size(); ++q)
+                        rest += QLatin1Char(' ') + paragraphs[q];
+                    break;
+                }
+                out << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            }
+            layout.endLayout();
+            if (!rest.isNull())
+                break;
+        }
+        // Cut short: the last line says so with an ellipsis, also when the rest would fit on it.
+        if (!rest.isNull() && !out.isEmpty()) {
+            QString last = out.back();
+            const QString ellipsis(QChar(0x2026));
+            while (!last.isEmpty() && m_metrics.horizontalAdvance(last + ellipsis) > width)
+                last.chop(1);
+            out.back() = last.trimmed() + ellipsis;
+        }
+        return out;
+    }
+    double lineHeight() const { return m_metrics.lineSpacing(); }
+    double height(const QString& text, double width, int maxLines) const
+    {
+        return static_cast<double>(lines(text, width, maxLines).size()) * lineHeight();
+    }
+    // The lines drawn from `top`; the height they took.
+    double draw(QPainter& painter, const QRectF& box, const QString& text, int maxLines, Qt::Alignment align = Qt::AlignLeft) const
+    {
+        painter.setFont(m_font);
+        double y = box.top();
+        for (const QString& line : lines(text, box.width(), maxLines)) {
+            painter.drawText(QRectF(box.left(), y, box.width(), lineHeight()), int(align | Qt::AlignVCenter), line);
+            y += lineHeight();
+        }
+        return y - box.top();
+    }
+    const QFont& font() const { return m_font; }
+
+private:
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    QPaintDevice* m_device;
+};
 
 } // namespace
 
@@ -65,162 +266,275 @@ QPageSize localPageSize()
                                                                                : QPageSize(QPageSize::A4);
 }
 
-QByteArray jobListPdf(const JobList& list, int decimals, const QPageSize& pageSize, const QDateTime& when,
-                      const QString& appLine, WeightUnit unit, bool weightPerLength)
+QByteArray jobListPdf(const JobList& list, const PdfSheet& sheet)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setPageSize(pageSize);
-    writer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
+    writer.setPageSize(sheet.pageSize);
+    writer.setPageMargins(QMarginsF(14, 16, 14, 14), QPageLayout::Millimeter);
     writer.setResolution(300);
     writer.setTitle(qs(list.name));
-    writer.setCreator(appLine);
+    writer.setCreator(sheet.appLine);
 
     QPainter painter(&writer);
     const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
     const double pt = writer.resolution() / 72.0;
-    QFont body = painter.font();
-    body.setPointSizeF(9);
-    QFont bold = body;
-    bold.setBold(true);
-    QFont title = body;
-    title.setPointSizeF(16);
-    title.setBold(true);
+    QFont base = painter.font();
+    base.setPointSizeF(8.5);
+    const auto font = [&](double size, bool bold) {
+        QFont f = base;
+        f.setPointSizeF(size);
+        f.setBold(bold);
+        return f;
+    };
+    const TextBox body(font(8, false), &writer);
+    const TextBox bold(font(8, true), &writer);
+    const TextBox small(font(7.5, false), &writer);
+    const TextBox company(font(11, true), &writer);
+    const TextBox title(font(15, true), &writer);
+    const QColor ink(Qt::black);
+    const QColor quiet(0x44, 0x4B, 0x53);  // 8.6:1 on white
+    const QColor rule(0xB0, 0xB7, 0xBF);
     const double pad = 3 * pt;
-    const double footerHeight = 16 * pt;
+    const double footerHeight = 18 * pt;
     const double bottom = page.height() - footerHeight;
+    const double width = page.width();
 
-    const auto textHeight = [&](const QFont& font, const QString& text, double width) {
-        painter.setFont(font);
-        return painter.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
+    // The head of the first page: the company at the left, the quote's own facts at the right,
+    // then the job's name and note across the page.
+    const CompanyDetails& c = sheet.company;
+    const double leftWidth = width * 0.56;
+    const double rightWidth = width * 0.40;
+    struct HeadLine {
+        const TextBox* box;
+        QString text;
+        int maxLines;
     };
-    const auto rowHeight = [&](const QFont& font, const QStringList& cells) {
+    std::vector<HeadLine> left;
+    if (!c.name.isEmpty())
+        left.push_back({&company, c.name, 2});
+    if (!c.address.isEmpty())
+        left.push_back({&body, c.address, 5});
+    if (!c.phone.isEmpty())
+        left.push_back({&body, QStringLiteral("Phone: ") + c.phone, 1});
+    if (!c.email.isEmpty())
+        left.push_back({&body, QStringLiteral("E-mail: ") + c.email, 1});
+    if (!c.vatNumber.isEmpty())
+        left.push_back({&body, QStringLiteral("VAT number: ") + c.vatNumber, 1});
+    std::vector<HeadLine> right = {{&body, QStringLiteral("Date: ") + localDateText(sheet.when.date()), 1}};
+    if (!list.customer.empty())
+        right.push_back({&body, QStringLiteral("Customer: ") + qs(list.customer), 3});
+    if (!list.reference.empty())
+        right.push_back({&body, QStringLiteral("Reference: ") + qs(list.reference), 2});
+    const auto columnHeight = [](const std::vector<HeadLine>& lines, double w) {
         double h = 0;
-        for (int i = 0; i < cells.size(); ++i)
-            h = std::max(h, textHeight(font, cells[i], columns()[static_cast<std::size_t>(i)].share * page.width() - 2 * pad));
-        return h + 2 * pad;
-    };
-
-    QStringList header;
-    for (const Column& c : columns())
-        header << c.title;
-    std::vector<QStringList> rows;
-    for (std::size_t i = 0; i < list.lines.size(); ++i)
-        rows.push_back(lineCells(list.lines[i], i + 1, decimals, unit, weightPerLength));
-
-    const JobTotals totals = jobTotals(list);
-    std::vector<std::pair<QString, QString>> totalRows = {
-        {QStringLiteral("Lines"), QString::number(totals.lines)},
-        {QStringLiteral("Pieces"), QString::number(totals.pieces)},
-        {QStringLiteral("Total weight"), qs(weightWithLargeUnit(totals.totalKg, decimals, unit, " "))},
-    };
-    for (const auto& [currency, price] : totals.priceByCurrency)
-        totalRows.emplace_back(QStringLiteral("Total price"), qs(fixedText(price, decimals)) + QLatin1Char(' ') + qs(currency));
-    for (const auto& [material, kg] : totals.kgByMaterial)
-        totalRows.emplace_back(qs(material), qs(weightWithLargeUnit(kg, decimals, unit, " ")));
-
-    const QString date = localDateText(when.date());
-    const QString noteText = qs(list.note);
-    const double titleBlock = textHeight(title, qs(list.name), page.width()) + textHeight(body, date, page.width()) + 4 * pt
-                              + (noteText.isEmpty() ? 0 : textHeight(body, noteText, page.width()) + 4 * pt) + 8 * pt;
-    const double headerHeight = rowHeight(bold, header);
-    const auto totalHeight = [&](const QString& label, const QString& value) {
-        return std::max(textHeight(bold, label, page.width() * 0.6), textHeight(body, value, page.width() * 0.4)) + 2 * pad;
-    };
-    double totalsHeight = 10 * pt;
-    for (const auto& [label, value] : totalRows)
-        totalsHeight += totalHeight(label, value);
-
-    // Where each page starts: rows in order, the header repeated; the totals go where they fit.
-    std::vector<std::size_t> pageStarts = {0};
-    double y = titleBlock + headerHeight;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const double h = rowHeight(body, rows[i]);
-        if (y + h > bottom && i > pageStarts.back()) {
-            pageStarts.push_back(i);
-            y = headerHeight;
-        }
-        y += h;
-    }
-    const bool totalsOnNewPage = y + totalsHeight > bottom;
-    const int pages = static_cast<int>(pageStarts.size()) + (totalsOnNewPage ? 1 : 0);
-
-    const auto drawRow = [&](double top, const QFont& font, const QStringList& cells, bool shaded) {
-        const double h = rowHeight(font, cells);
-        if (shaded)
-            painter.fillRect(QRectF(0, top, page.width(), h), QColor(0xEE, 0xF1, 0xF4));
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        double x = 0;
-        for (int i = 0; i < cells.size(); ++i) {
-            const Column& c = columns()[static_cast<std::size_t>(i)];
-            const double w = c.share * page.width();
-            painter.drawText(QRectF(x + pad, top + pad, w - 2 * pad, h - 2 * pad), int(c.align) | Qt::TextWordWrap, cells[i]);
-            x += w;
-        }
-        painter.setPen(QPen(QColor(0xB0, 0xB7, 0xBF), 0.5 * pt));
-        painter.drawLine(QPointF(0, top + h), QPointF(page.width(), top + h));
+        for (const HeadLine& l : lines)
+            h += l.box->height(l.text, w, l.maxLines);
         return h;
     };
+    const QString name = qs(list.name);
+    const QString note = qs(list.note);
+    const double headTop = std::max(columnHeight(left, leftWidth), columnHeight(right, rightWidth));
+    const double headHeight = headTop + 10 * pt + title.height(name, width, 2)
+                              + (note.isEmpty() ? 0 : 4 * pt + body.height(note, width, 8)) + 10 * pt;
+
+    // The table.
+    QStringList header;
+    for (const Column& col : columns())
+        header << col.title;
+    // The line numbers take the room their widest one needs, never elided; the rest share what is left.
+    std::vector<double> columnWidth;
+    {
+        const QFontMetricsF numbers(body.font(), &writer);
+        const QFontMetricsF titles(bold.font(), &writer);
+        columnWidth.push_back(std::max(numbers.horizontalAdvance(QString::number(list.lines.size())),
+                                       titles.horizontalAdvance(columns()[0].title))
+                              + 2 * pad + 1);
+        double shares = 0;
+        for (std::size_t i = 1; i < columns().size(); ++i)
+            shares += columns()[i].share;
+        for (std::size_t i = 1; i < columns().size(); ++i)
+            columnWidth.push_back((width - columnWidth[0]) * columns()[i].share / shares);
+    }
+    const auto cellWidth = [&](std::size_t i) { return columnWidth[i] - 2 * pad; };
+    const auto rowHeight = [&](const TextBox& box, const QStringList& cells) {
+        double h = 0;
+        for (int i = 0; i < cells.size(); ++i) {
+            const auto col = static_cast<std::size_t>(i);
+            h = std::max(h, box.height(cells[i], cellWidth(col), columns()[col].maxLines));
+        }
+        return h + 2 * pad;
+    };
+    const auto drawRow = [&](double top, const TextBox& box, const QStringList& cells, bool shaded) {
+        const double h = rowHeight(box, cells);
+        if (shaded)
+            painter.fillRect(QRectF(0, top, width, h), QColor(0xEE, 0xF1, 0xF4));
+        painter.setPen(ink);
+        double x = 0;
+        for (int i = 0; i < cells.size(); ++i) {
+            const auto col = static_cast<std::size_t>(i);
+            box.draw(painter, QRectF(x + pad, top + pad, cellWidth(col), h - 2 * pad), cells[i], columns()[col].maxLines,
+                     columns()[col].align);
+            x += columnWidth[col];
+        }
+        painter.setPen(QPen(rule, 0.5 * pt));
+        painter.drawLine(QPointF(0, top + h), QPointF(width, top + h));
+    };
+    const double headerRowHeight = rowHeight(bold, header);
+
+    // The totals: label, weight, price.
+    const QuoteTotals q = quoteTotals(list, sheet.vatRate);
+    struct TotalRow {
+        QString label, weight, price;
+        bool strong = false;
+        bool ruled = false;  // a rule above: the figures below add up those above
+    };
+    std::vector<TotalRow> totals;
+    for (const auto& m : q.materials) {
+        QStringList prices;
+        for (const auto& [currency, price] : m.price)
+            prices << moneyText(price, currency);
+        totals.push_back({qs(m.name), weightText(m.kg, sheet), prices.join(QLatin1Char('\n')), false, false});
+    }
+    totals.push_back({QStringLiteral("Total weight, %1 %2").arg(q.pieces).arg(q.pieces == 1 ? QStringLiteral("piece") : QStringLiteral("pieces")),
+                      qs(weightWithLargeUnit(q.totalKg, sheet.decimals, sheet.unit, " ")), {}, true, true});
+    for (const auto& m : q.money) {
+        totals.push_back({QStringLiteral("Subtotal"), {}, moneyText(m.subtotal, m.currency), false, true});
+        if (sheet.vatRate) {
+            totals.push_back({QStringLiteral("VAT ") + qs(roundedText(*sheet.vatRate, 3)) + QLatin1Char('%'), {},
+                              moneyText(m.vat, m.currency), false, false});
+        }
+        totals.push_back({QStringLiteral("Total"), {}, moneyText(m.total, m.currency), true, false});
+    }
+    const double labelWidth = width * 0.34;
+    const double figureWidth = width * 0.33;
+    const auto totalHeight = [&](const TotalRow& r) {
+        const TextBox& box = r.strong ? bold : body;
+        return std::max({box.height(r.label, labelWidth - 2 * pad, 2), box.height(r.weight, figureWidth - 2 * pad, 2),
+                         box.height(r.price, figureWidth - 2 * pad, 4)})
+               + 2 * pad;
+    };
+    const double totalsGap = 12 * pt;
+    const double totalsHeading = bold.lineHeight() + 2 * pad;
+    double totalsHeight = totalsGap + totalsHeading;
+    for (const TotalRow& r : totals)
+        totalsHeight += totalHeight(r);
+
+    // Where everything goes: rows whole, the column header above the first row of each page, the
+    // totals together where they fit on one page.
+    struct Placed {
+        int page;
+        double y;
+        enum { headerRow, line, totalsHead, total } kind;
+        std::size_t index = 0;
+    };
+    std::vector<Placed> placed;
+    int pageIndex = 0;
+    double y = headHeight;
+    bool needHeader = true;
+    const auto newPage = [&] {
+        ++pageIndex;
+        y = 0;
+        needHeader = true;
+    };
+    std::vector<QStringList> rows;
+    for (std::size_t i = 0; i < list.lines.size(); ++i)
+        rows.push_back(lineCells(list.lines[i], i + 1, sheet));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double h = rowHeight(body, rows[i]);
+        if (y + (needHeader ? headerRowHeight : 0) + h > bottom && y > 0)
+            newPage();
+        if (needHeader) {
+            placed.push_back({pageIndex, y, Placed::headerRow, 0});
+            y += headerRowHeight;
+            needHeader = false;
+        }
+        placed.push_back({pageIndex, y, Placed::line, i});
+        y += h;
+    }
+    if (y + totalsHeight > bottom && totalsHeight <= bottom && y > 0)
+        newPage();
+    y += totalsGap;
+    placed.push_back({pageIndex, y, Placed::totalsHead, 0});
+    y += totalsHeading;
+    for (std::size_t i = 0; i < totals.size(); ++i) {
+        const double h = totalHeight(totals[i]);
+        if (y + h > bottom && y > 0)
+            newPage();
+        placed.push_back({pageIndex, y, Placed::total, i});
+        y += h;
+    }
+    const int pages = pageIndex + 1;
+
     const auto drawFooter = [&](int number) {
-        painter.setFont(body);
-        painter.setPen(QColor(0x44, 0x4B, 0x53));
-        const QRectF foot(0, page.height() - footerHeight + 4 * pt, page.width(), footerHeight - 4 * pt);
-        painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter, appLine);
-        painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QString::number(number) + QStringLiteral(" / ") + QString::number(pages));
+        const double top = page.height() - footerHeight + 6 * pt;
+        painter.setPen(QPen(rule, 0.5 * pt));
+        painter.drawLine(QPointF(0, top - 3 * pt), QPointF(width, top - 3 * pt));
+        painter.setPen(quiet);
+        const QString pageText = QStringLiteral(" \u2014 page %1 of %2").arg(number).arg(pages);
+        const QFontMetricsF metrics(small.font(), &writer);
+        // The name gives way before the page number does.
+        const double nameRoom = width * 0.7 - metrics.horizontalAdvance(pageText);
+        const QString where = metrics.elidedText(name, Qt::ElideRight, std::max(nameRoom, width * 0.1)) + pageText;
+        small.draw(painter, QRectF(0, top, width * 0.3, small.lineHeight()), sheet.appLine, 1);
+        small.draw(painter, QRectF(width * 0.3, top, width * 0.7, small.lineHeight()), where, 1, Qt::AlignRight);
+    };
+    const auto drawHead = [&] {
+        painter.setPen(ink);
+        double top = 0;
+        for (const HeadLine& l : left)
+            top += l.box->draw(painter, QRectF(0, top, leftWidth, 1e6), l.text, l.maxLines);
+        top = 0;
+        painter.setPen(quiet);
+        for (const HeadLine& l : right)
+            top += l.box->draw(painter, QRectF(width - rightWidth, top, rightWidth, 1e6), l.text, l.maxLines, Qt::AlignRight);
+        painter.setPen(ink);
+        top = headTop + 10 * pt;
+        top += title.draw(painter, QRectF(0, top, width, 1e6), name, 2);
+        if (!note.isEmpty())
+            body.draw(painter, QRectF(0, top + 4 * pt, width, 1e6), note, 8);
     };
 
-    for (std::size_t p = 0; p < pageStarts.size(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        double top = 0;
-        if (p == 0) {
-            painter.setFont(title);
-            painter.setPen(Qt::black);
-            const double th = textHeight(title, qs(list.name), page.width());
-            painter.setFont(title);
-            painter.drawText(QRectF(0, 0, page.width(), th), Qt::TextWordWrap, qs(list.name));
-            top = th + 4 * pt;
-            painter.setFont(body);
-            const double dh = textHeight(body, date, page.width());
-            painter.drawText(QRectF(0, top, page.width(), dh), Qt::TextWordWrap, date);
-            top += dh;
-            if (!noteText.isEmpty()) {
-                top += 4 * pt;
-                const double nh = textHeight(body, noteText, page.width());
-                painter.setFont(body);
-                painter.drawText(QRectF(0, top, page.width(), nh), Qt::TextWordWrap, noteText);
-                top += nh;
-            }
-            top += 8 * pt;
-        }
-        top += drawRow(top, bold, header, true);
-        const std::size_t end = p + 1 < pageStarts.size() ? pageStarts[p + 1] : rows.size();
-        for (std::size_t i = pageStarts[p]; i < end; ++i)
-            top += drawRow(top, body, rows[i], false);
-        if (p + 1 == pageStarts.size()) {
-            if (totalsOnNewPage) {
-                drawFooter(static_cast<int>(p) + 1);
+    int drawn = -1;
+    for (const Placed& p : placed) {
+        while (drawn < p.page) {
+            if (drawn >= 0) {
+                drawFooter(drawn + 1);
                 writer.newPage();
-                top = 0;
             }
-            top += 10 * pt;
-            painter.setPen(Qt::black);
-            for (const auto& [label, value] : totalRows) {
-                const double h = totalHeight(label, value);
-                painter.setFont(bold);
-                painter.drawText(QRectF(0, top + pad, page.width() * 0.6, h), Qt::AlignLeft | Qt::TextWordWrap, label);
-                painter.setFont(body);
-                painter.drawText(QRectF(page.width() * 0.6, top + pad, page.width() * 0.4, h), Qt::AlignRight | Qt::TextWordWrap, value);
-                top += h;
+            ++drawn;
+            if (drawn == 0)
+                drawHead();
+        }
+        switch (p.kind) {
+        case Placed::headerRow: drawRow(p.y, bold, header, true); break;
+        case Placed::line: drawRow(p.y, body, rows[p.index], false); break;
+        case Placed::totalsHead:
+            painter.setPen(ink);
+            bold.draw(painter, QRectF(0, p.y + pad, labelWidth, totalsHeading), QStringLiteral("Totals"), 1);
+            painter.setPen(quiet);
+            small.draw(painter, QRectF(labelWidth, p.y + pad, figureWidth - pad, totalsHeading), QStringLiteral("Weight"), 1, Qt::AlignRight);
+            small.draw(painter, QRectF(labelWidth + figureWidth, p.y + pad, figureWidth - pad, totalsHeading), QStringLiteral("Price"), 1,
+                       Qt::AlignRight);
+            break;
+        case Placed::total: {
+            const TotalRow& r = totals[p.index];
+            const TextBox& box = r.strong ? bold : body;
+            if (r.ruled) {
+                painter.setPen(QPen(rule, 0.5 * pt));
+                painter.drawLine(QPointF(0, p.y), QPointF(width, p.y));
             }
-            drawFooter(pages);
-        } else {
-            drawFooter(static_cast<int>(p) + 1);
+            painter.setPen(ink);
+            box.draw(painter, QRectF(pad, p.y + pad, labelWidth - 2 * pad, 1e6), r.label, 2);
+            box.draw(painter, QRectF(labelWidth + pad, p.y + pad, figureWidth - 2 * pad, 1e6), r.weight, 2, Qt::AlignRight);
+            box.draw(painter, QRectF(labelWidth + figureWidth + pad, p.y + pad, figureWidth - 2 * pad, 1e6), r.price, 4, Qt::AlignRight);
+            break;
+        }
         }
     }
+    drawFooter(pages);
     painter.end();
     return bytes;
 }

@@ -4,18 +4,35 @@
 #include <QDateTime>
 #include <QPageSize>
 #include <QString>
+#include <optional>
 
 #include "core/job_list.h"
+#include "services/settings_store.h"
 
 namespace velmora {
 
-// The job list as a printable sheet, drawn with the program's own painter: the name, date and note,
-// a table of the lines whose header row repeats on every page, the totals, "1 / 3" page numbers
-// and the program's name and version at the foot of each page. Text stays text (selectable).
-// Weights are in `unit`; a line's weight per metre (or foot) shows below its weight with
-// `weightPerLength`, or when the line has a standard size.
-QByteArray jobListPdf(const JobList& list, int decimals, const QPageSize& pageSize, const QDateTime& when,
-                      const QString& appLine, WeightUnit unit = WeightUnit::kg, bool weightPerLength = false);
+// How the sheet is printed: the user's settings at the moment of the export.
+struct PdfSheet {
+    int decimals = 3;                      // weights and lengths, as on screen
+    WeightUnit unit = WeightUnit::kg;      // weights, and prices per weight
+    bool weightPerLength = false;          // each line's weight per metre (or foot) under its weight
+    QPageSize pageSize = QPageSize(QPageSize::A4);
+    QDateTime when;                        // the date printed at the head
+    QString appLine;                       // "Velmora 1.0.0", at the foot of each page
+    CompanyDetails company;                // the head of the first page; any part may be empty
+    std::optional<double> vatRate;         // percent; none: no VAT line at all
+};
+
+// The job list as a quote, drawn with the program's own painter. The first page carries the
+// company, the date, customer and reference, the job's name and note. Then a table of the lines
+// (#, item, dimensions, pieces × length, weight per piece, total weight, price per weight, line
+// price) whose header row repeats on every page and whose rows never split across pages; long
+// texts wrap, and elide where they would run on. Last, the totals: weight and price per material,
+// the total weight, and per currency the subtotal, the VAT and the total. Money has the currency's
+// minor unit and thousands separators; a line's price is rounded to it before it is added, so the
+// printed figures add up. Each page's foot names the program and "Job — page 2 of 9". Text stays
+// text (selectable).
+QByteArray jobListPdf(const JobList& list, const PdfSheet& sheet);
 
 // A4, or Letter where the locale measures in US units.
 QPageSize localPageSize();

@@ -87,6 +87,16 @@ bool JobListStore::setNote(const std::string& note, Save how)
     return change({.kind = Change::note, .text = note}, how);
 }
 
+bool JobListStore::setCustomer(const std::string& customer, Save how)
+{
+    return change({.kind = Change::customer, .text = customer}, how);
+}
+
+bool JobListStore::setReference(const std::string& reference, Save how)
+{
+    return change({.kind = Change::reference, .text = reference}, how);
+}
+
 bool JobListStore::replace(JobList list)
 {
     return change({.kind = Change::replace, .list = std::move(list)});
@@ -146,6 +156,8 @@ void JobListStore::Format::apply(Doc& book, const Change& change)
     case Change::move:
     case Change::name:
     case Change::note:
+    case Change::customer:
+    case Change::reference:
         job = book.find(*change.job);
         if (!job)
             return;
@@ -196,6 +208,12 @@ void JobListStore::Format::apply(Doc& book, const Change& change)
         break;
     case Change::note:
         job->note = change.text;
+        break;
+    case Change::customer:
+        job->customer = change.text;
+        break;
+    case Change::reference:
+        job->reference = change.text;
         break;
     case Change::replace:
         book.open = change.list;

@@ -58,6 +58,8 @@ public:
     bool moveLine(std::int64_t id, std::size_t position, Save how = Save::now);
     bool setName(const std::string& name, Save how = Save::now);
     bool setNote(const std::string& note, Save how = Save::now);
+    bool setCustomer(const std::string& customer, Save how = Save::now);
+    bool setReference(const std::string& reference, Save how = Save::now);
     bool replace(JobList list);                          // the open job's content, as it is given
 
     // Jobs. newJob keeps the open one and opens a new, empty one, and gives its id (shown at once
@@ -86,7 +88,7 @@ signals:
 
 private:
     struct Change {
-        enum Kind { add, update, remove, restore, move, name, note, replace,
+        enum Kind { add, update, remove, restore, move, name, note, customer, reference, replace,
                     newJob, openJob, duplicateJob, deleteJob, restoreJob } kind;
         // The job changed: its lines, name or note (none given: the open one); the job opened,
         // copied or deleted.
@@ -94,7 +96,7 @@ private:
         HistoryEntry line{};          // add, update, restore
         std::int64_t id = 0;          // remove, move: the line; newJob, duplicateJob: the new job
         std::size_t position = 0;     // restore, move, restoreJob
-        std::string text{};           // name, note
+        std::string text{};           // name, note, customer, reference
         JobList list{};               // replace, restoreJob
         bool open = false;            // restoreJob
         std::string date{};           // when the change was made

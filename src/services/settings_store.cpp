@@ -20,6 +20,39 @@ const QString kHomeIsGrid = QStringLiteral("homeIsGrid");
 const QString kShapeOrder = QStringLiteral("shapeOrder");
 const QString kWeightUnit = QStringLiteral("weightUnit");
 const QString kShowWeightPerLength = QStringLiteral("showWeightPerLength");
+const QString kVatRate = QStringLiteral("vatRate");
+const QString kCompanyName = QStringLiteral("companyName");
+const QString kCompanyAddress = QStringLiteral("companyAddress");
+const QString kCompanyPhone = QStringLiteral("companyPhone");
+const QString kCompanyEmail = QStringLiteral("companyEmail");
+const QString kCompanyVatNumber = QStringLiteral("companyVatNumber");
+
+// Each line trimmed, blank lines dropped: the PDF prints what is left as it is.
+QString trimmedLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (!t.isEmpty())
+            lines << t;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString* companyPart(CompanyDetails& company, const QString& key)
+{
+    if (key == kCompanyName)
+        return &company.name;
+    if (key == kCompanyAddress)
+        return &company.address;
+    if (key == kCompanyPhone)
+        return &company.phone;
+    if (key == kCompanyEmail)
+        return &company.email;
+    if (key == kCompanyVatNumber)
+        return &company.vatNumber;
+    return nullptr;
+}
 
 ThemeSetting themeFromName(const QString& name)
 {
@@ -73,6 +106,9 @@ void SettingsStore::load(std::unique_ptr<platform::Preferences> preferences)
         m_shapeOrder.clear();
         m_weightUnit = WeightUnit::kg;
         m_showWeightPerLength = false;
+        m_company = {};
+        m_vatRate.reset();
+        m_vatRateText.clear();
         emit changed();
         return;
     }
@@ -87,6 +123,14 @@ void SettingsStore::load(std::unique_ptr<platform::Preferences> preferences)
     m_shapeOrder = p.textList(kShapeOrder).value_or(QStringList());
     m_weightUnit = weightUnitFromName(p.text(kWeightUnit).value_or(QString()).toStdString());
     m_showWeightPerLength = p.boolean(kShowWeightPerLength).value_or(false);
+    m_company = {};
+    for (const QString& key : {kCompanyName, kCompanyAddress, kCompanyPhone, kCompanyEmail, kCompanyVatNumber}) {
+        const QString text = p.text(key).value_or(QString());
+        *companyPart(m_company, key) = key == kCompanyAddress ? trimmedLines(text) : text.simplified();
+    }
+    // A stored rate that does not read as one is no rate: the quote shows no VAT rather than a wrong one.
+    m_vatRate = percentFromText(p.text(kVatRate).value_or(QString()).toStdString());
+    m_vatRateText = m_vatRate ? p.text(kVatRate)->trimmed() : QString();
     emit changed();
 }
 
@@ -184,6 +228,32 @@ void SettingsStore::setShowWeightPerLength(bool flag)
 {
     m_showWeightPerLength = flag;
     finishWrite(!m_preferences || m_preferences->setBoolean(kShowWeightPerLength, flag), "showWeightPerLength");
+}
+
+void SettingsStore::setCompanyField(const QString& field, const QString& text)
+{
+    QString* part = companyPart(m_company, field);
+    if (!part)
+        return;
+    *part = field == kCompanyAddress ? trimmedLines(text) : text.simplified();
+    finishWrite(!m_preferences || m_preferences->setText(field, *part), "company");
+}
+
+QString SettingsStore::setVatRateText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    std::optional<double> rate;
+    if (!trimmed.isEmpty()) {
+        rate = percentFromText(trimmed.toStdString());
+        if (!rate)
+            return QStringLiteral("Enter a VAT rate from 0 to 100, such as 20 or 7.5, or leave it empty for no VAT");
+    }
+    if (trimmed == m_vatRateText)
+        return {};
+    m_vatRate = rate;
+    m_vatRateText = trimmed;
+    finishWrite(!m_preferences || m_preferences->setText(kVatRate, trimmed), "vatRate");
+    return {};
 }
 
 QString SettingsStore::fmt(double value) const

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/shape_def.h"
@@ -21,6 +22,15 @@ class Preferences;
 }
 
 enum class ThemeSetting { system, light, dark };
+
+// Who sends the quote. The address may hold several lines.
+struct CompanyDetails {
+    QString name, address, phone, email, vatNumber;
+    bool empty() const
+    {
+        return name.isEmpty() && address.isEmpty() && phone.isEmpty() && email.isEmpty() && vatNumber.isEmpty();
+    }
+};
 std::string_view themeSettingName(ThemeSetting value);  // "system", "light", "dark"
 
 // The user's settings, loaded once at start-up and written through on every change.
@@ -37,6 +47,14 @@ class SettingsStore : public QObject, public AppSingleton<SettingsStore> {
     Q_PROPERTY(bool homeIsGrid READ homeIsGrid NOTIFY changed)
     Q_PROPERTY(QString weightUnit READ weightUnitText NOTIFY changed)
     Q_PROPERTY(bool showWeightPerLength READ showWeightPerLength NOTIFY changed)
+    // The estimator's company, printed at the head of the job list's PDF; every part may be empty.
+    Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+    Q_PROPERTY(QString companyAddress READ companyAddress NOTIFY changed)
+    Q_PROPERTY(QString companyPhone READ companyPhone NOTIFY changed)
+    Q_PROPERTY(QString companyEmail READ companyEmail NOTIFY changed)
+    Q_PROPERTY(QString companyVatNumber READ companyVatNumber NOTIFY changed)
+    // The VAT rate in percent as the user typed it; empty: no VAT.
+    Q_PROPERTY(QString vatRateText READ vatRateText NOTIFY changed)
 
 public:
     // No default constructor: Qt 6.4 registers a default-constructible QML singleton by creating a
@@ -61,6 +79,14 @@ public:
     WeightUnit weightUnit() const { return m_weightUnit; }
     QString weightUnitText() const;
     bool showWeightPerLength() const { return m_showWeightPerLength; }
+    const CompanyDetails& company() const { return m_company; }
+    QString companyName() const { return m_company.name; }
+    QString companyAddress() const { return m_company.address; }
+    QString companyPhone() const { return m_company.phone; }
+    QString companyEmail() const { return m_company.email; }
+    QString companyVatNumber() const { return m_company.vatNumber; }
+    std::optional<double> vatRate() const { return m_vatRate; }
+    QString vatRateText() const { return m_vatRateText; }
 
     void setThemeMode(ThemeSetting value);
     Q_INVOKABLE void setThemeModeName(const QString& name);
@@ -73,6 +99,12 @@ public:
     void setWeightUnit(WeightUnit unit);
     Q_INVOKABLE void setWeightUnitName(const QString& name);
     Q_INVOKABLE void setShowWeightPerLength(bool flag);
+    // `field` is one of "companyName", "companyAddress", "companyPhone", "companyEmail",
+    // "companyVatNumber"; the text is kept trimmed (the address line by line).
+    Q_INVOKABLE void setCompanyField(const QString& field, const QString& text);
+    // Empty when the rate was taken (an empty text: no VAT); else why not, in plain words, and the
+    // rate kept as it was.
+    Q_INVOKABLE QString setVatRateText(const QString& text);
 
     Q_INVOKABLE QString fmt(double value) const;
     NumberFormat numberFormat() const;
@@ -92,6 +124,9 @@ private:
     QStringList m_shapeOrder;
     WeightUnit m_weightUnit = WeightUnit::kg;
     bool m_showWeightPerLength = false;
+    CompanyDetails m_company;
+    std::optional<double> m_vatRate;
+    QString m_vatRateText;
     bool m_toldUser = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -244,6 +245,34 @@ TEST(JobList, TheFileKeepsEveryJobAndAReaderOfOneListReadsTheOpenOne)
     }
 }
 
+// A job's customer and reference are optional keys: a file written before them reads with both
+// empty, a job without them writes the same text as before, and with them it round-trips, also
+// among the other jobs. A wrong kind is refused as for every member.
+TEST(JobList, CustomerAndReferenceAreOptionalKeysThatRoundTrip)
+{
+    const std::string older = R"({"name":"Hall 3","note":"Gate B","lines":[],"id":4,"date":"","jobs":[{"name":"Shed","id":5}]})";
+    const JobBook fromOlder = decodeJobBook(older);
+    EXPECT_EQ(fromOlder.open.customer, "");
+    EXPECT_EQ(fromOlder.open.reference, "");
+    EXPECT_EQ(encodeJobBook(fromOlder).find("customer"), std::string::npos) << "nothing new written for a job without them";
+    EXPECT_EQ(encodeJobBook(fromOlder), R"({"name":"Hall 3","note":"Gate B","lines":[],"id":4,"date":"","jobs":[{"name":"Shed","note":"","lines":[],"id":5,"date":""}]})");
+
+    JobBook book;
+    book.open = JobList{.id = 7, .name = "Hall 3", .customer = "Nordic Steel AB, \"Gate\" 4\nKiruna", .reference = "PO-2026/118 \u2014 rev. B",
+                        .lines = {line("Steel", 12.5, 2, 3.25, "EUR")}};
+    book.others = {JobList{.id = 9, .name = "Shed", .customer = "Ødegård", .reference = ""},
+                   JobList{.id = 10, .name = "Roof", .reference = "R-7"}};
+    const std::string text = encodeJobBook(book);
+    EXPECT_EQ(decodeJobBook(text), book);
+    EXPECT_EQ(decodeJobList(text), book.open) << "a reader of one list reads them too";
+    EXPECT_FALSE(JobList{.customer = "x"}.blank()) << "a job with a customer is kept";
+
+    for (const char* bad : {R"({"customer":5})", R"({"reference":[]})", R"({"jobs":[{"id":2,"customer":true}]})"}) {
+        EXPECT_THROW(decodeJobBook(bad), Json::type_error) << bad;
+    }
+    EXPECT_EQ(decodeJobBook(R"({"customer":null,"reference":null})").open, JobList{}) << "null is the default";
+}
+
 // What a spreadsheet gets: every cell reads back as written, names that hold commas, quotes, line
 // breaks and other scripts included; a text that would be a formula stays text; numbers keep every digit.
 TEST(JobList, TheCsvReadsBackStrictlyAndRunsNoFormula)
@@ -366,6 +395,14 @@ TEST(JobList, TheCsvInPoundsWithWeightPerLength)
     // 453.59237 kg in 6 m: 75.598… kg/m, 50.8 lb/ft to the last digit (6 m is 19.685 ft).
     EXPECT_EQ(cell(1, "Weight per length (lb/ft)"), "50.8");
     EXPECT_EQ(cell(2, "Weight per length (lb/ft)"), "");
+    // Lengths per piece in feet and areas in square inches, to 0.0001; what was typed stays as typed.
+    EXPECT_EQ(cell(1, "Length per piece (ft)"), "19.685");
+    EXPECT_EQ(cell(1, "Area (in2)"), "0.1969");  // 127 mm²: 0.196850… in²
+    EXPECT_EQ(cell(1, "Length"), "6");
+    EXPECT_EQ(cell(1, "Length unit"), "m");
+    EXPECT_EQ(cell(1, "Dimension 2 value"), "0.1");
+    EXPECT_EQ(cell(2, "Length per piece (ft)"), "");
+    EXPECT_EQ(cell(2, "Area (in2)"), "");
     EXPECT_EQ(records->size(), 3u) << "no totals block";
 
     // The defaults: kg, no weight per length column while no line has a standard size.
@@ -373,6 +410,45 @@ TEST(JobList, TheCsvInPoundsWithWeightPerLength)
     EXPECT_NE(kg.find("Price per kg"), std::string::npos);
     EXPECT_EQ(kg.find("Weight per length"), std::string::npos);
     EXPECT_EQ(kg.find("lb"), std::string::npos);
+    EXPECT_NE(kg.find(",Length per piece (mm),Area (mm2),"), std::string::npos);
+    EXPECT_EQ(kg.find("(ft)"), std::string::npos);
+    EXPECT_EQ(kg.find("(in2)"), std::string::npos);
+}
+
+// A kilogram export, byte for byte, as it always was: millimetres, square millimetres, kilograms.
+TEST(JobList, TheCsvInKilogramsIsByteForByteAsBefore)
+{
+    JobList list;
+    list.lines.push_back(line("Steel", 23.55, 1, 2, "EUR"));
+    EXPECT_EQ(jobListCsv(list, WeightUnit::kg, false, "2026-12-17"),
+              "\xEF\xBB\xBF"
+              "Job,Job note,Date,Line,Shape,Standard size,Material,Density (g/cm3),Mode,"
+              "Dimension 1,Dimension 1 value,Dimension 1 unit,Dimension 2,Dimension 2 value,Dimension 2 unit,"
+              "Dimension 3,Dimension 3 value,Dimension 3 unit,Dimension 4,Dimension 4 value,Dimension 4 unit,"
+              "Length,Length unit,Weight asked (kg),Pieces,Price per kg,Currency,Length per piece (mm),Area (mm2),"
+              "Weight per piece (kg),Total weight (kg),Price per piece,Total price\r\n"
+              "Job,,2026-12-17,1,Flat Bar,,Steel,7.85,Weight from length,W,50,mm,T,0.1,inch,,,,,,,6,m,,1,2,EUR,"
+              "6000,127,23.55,23.55,47.1,47.1\r\n");
+}
+
+// The feet and square inches of a pound export read back to the millimetres of a kilogram export
+// to 0.1 mm and 0.1 mm²: their rounding moves a figure by less than half of that.
+TEST(JobList, TheCsvFeetAndSquareInchesReadBackToATenthOfAMillimetre)
+{
+    JobList list;
+    for (double mm : {1.0, 9.95, 241.3, 304.79, 1859.9999999999998, 6000.0, 12738.853503184713, 99999.95}) {
+        HistoryEntry l = line("Steel", 10, 1, 0, "EUR");
+        l.result.lengthMm = mm;
+        l.result.areaMm2 = mm / 3;
+        list.lines.push_back(l);
+    }
+    const auto lb = readCsvStrictly(jobListCsv(list, WeightUnit::lb).substr(3));
+    ASSERT_TRUE(lb);
+    for (std::size_t row = 1; row <= list.lines.size(); ++row) {
+        const CalcResult& r = list.lines[row - 1].result;
+        EXPECT_LE(std::abs(numberIn(cellOf(*lb, row, "Length per piece (ft)")) * 304.8 - *r.lengthMm), 0.0153) << *r.lengthMm;
+        EXPECT_LE(std::abs(numberIn(cellOf(*lb, row, "Area (in2)")) * 645.16 - *r.areaMm2), 0.0323) << *r.areaMm2;
+    }
 }
 
 // A line's pieces change through the engine: by length the total follows, by weight the length per

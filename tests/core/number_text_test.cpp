@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "core/number_text.h"
@@ -68,4 +69,76 @@ TEST(ShortestText, ReadsBackToTheSameDouble)
         const std::string text = shortestText(value);
         ASSERT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
     }
+}
+
+// In pounds a length reads in feet to 0.001 ft without trailing zeros, and under a foot (as it
+// rounds) in inches to 0.01 in, whatever the decimals; in kilograms each form as it always read.
+TEST(LengthText, FeetAndInchesInPoundsMetresInKilograms)
+{
+    const std::string nbsp = "\u00A0";
+    struct Case { double mm; LengthStyle style; const char* text; };
+    const Case cases[] = {
+        {6096, {WeightUnit::lb}, "20 ft"},
+        {1981.2, {WeightUnit::lb}, "6.5 ft"},
+        {6.4999999 * 304.8, {WeightUnit::lb}, "6.5 ft"},
+        {6000, {WeightUnit::lb}, "19.685 ft"},
+        {6000, {WeightUnit::lb, LengthForm::metres, 1, nbsp}, "19.685\u00A0ft"},  // the decimals are the weights'
+        {1000, {WeightUnit::lb}, "3.281 ft"},
+        {12738.853503184713, {WeightUnit::lb}, "41.794 ft"},
+        {304.8, {WeightUnit::lb}, "1 ft"},
+        {304.79, {WeightUnit::lb}, "1 ft"},       // 11.9996 in rounds to a foot: never "12 in"
+        {304.6, {WeightUnit::lb}, "11.99 in"},
+        {241.3, {WeightUnit::lb}, "9.5 in"},
+        {241.3, {WeightUnit::lb, LengthForm::metres, 3, nbsp}, "9.5\u00A0in"},
+        {25.4, {WeightUnit::lb}, "1 in"},
+        {0.25, {WeightUnit::lb}, "0.01 in"},
+        {0, {WeightUnit::lb}, "0 in"},
+        {1e30, {WeightUnit::lb}, "3.2808398950131236e+27 ft"},
+        // Kilograms, as the results card and the job list wrote them before pounds had feet.
+        {999.95, {WeightUnit::kg, LengthForm::detailed, 3}, "1000.0 mm"},
+        {1000, {WeightUnit::kg, LengthForm::detailed, 3}, "1000.0 mm  (1.000 m)"},
+        {6000, {WeightUnit::kg, LengthForm::detailed, 1}, "6000.0 mm  (6.0 m)"},
+        {0.25, {WeightUnit::kg, LengthForm::detailed, 4}, "0.3 mm"},
+        {6000, {WeightUnit::kg, LengthForm::metres, 3, nbsp}, "6.000\u00A0m"},
+        {241.3, {WeightUnit::kg, LengthForm::metres, 2, " "}, "0.24 m"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lengthText(c.mm, c.style), c.text) << c.mm;
+}
+
+TEST(AreaText, SquareInchesInPoundsSquareCentimetresInKilograms)
+{
+    EXPECT_EQ(areaText(5806.44, WeightUnit::lb, 2), "9.00 in\u00B2");
+    EXPECT_EQ(areaText(2848, WeightUnit::lb, 3), "4.414 in\u00B2");
+    EXPECT_EQ(areaText(645.16, WeightUnit::lb, 1, "\u00A0"), "1.0\u00A0in\u00B2");
+    EXPECT_EQ(areaText(500, WeightUnit::kg, 3), "5.000 cm\u00B2");
+    EXPECT_EQ(areaText(314.159, WeightUnit::kg, 2), "3.14 cm\u00B2");
+}
+
+// Money on a quote: rounded as fixedText rounds, the whole part grouped by threes; a value that
+// rounds to zero has no minus sign.
+TEST(GroupedText, GroupsTheWholePartByThrees)
+{
+    struct Case { double value; int decimals; const char* text; };
+    const Case cases[] = {
+        {0, 2, "0.00"}, {999.995, 2, "1,000.00"}, {1234567.125, 2, "1,234,567.13"}, {-1234.5, 2, "-1,234.50"},
+        {123456, 0, "123,456"}, {1000, 0, "1,000"}, {100, 2, "100.00"}, {-0.001, 2, "0.00"},
+        {12345.6789, 3, "12,345.679"}, {1e21, 2, "1e+21"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(groupedText(c.value, c.decimals), c.text) << c.value << " at " << c.decimals;
+}
+
+// A VAT rate as typed: a point or a comma, a "%" after; nothing negative, above 100, or not a number.
+TEST(PercentFromText, TakesRatesFromZeroToAHundredOnly)
+{
+    struct Case { const char* text; std::optional<double> rate; };
+    const Case cases[] = {
+        {"20", 20}, {" 7.5 ", 7.5}, {"7,7", 7.7}, {"19 %", 19}, {"0", 0}, {"100", 100}, {"100.0%", 100},
+        {"", std::nullopt}, {"  ", std::nullopt}, {"-5", std::nullopt}, {"100.01", std::nullopt}, {"abc", std::nullopt},
+        {"1e1", std::nullopt}, {"7.5.1", std::nullopt}, {".5", std::nullopt}, {"5.", std::nullopt}, {"%", std::nullopt},
+        {"+5", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"20 20", std::nullopt}, {"\xD9\xA2", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(percentFromText(c.text), c.rate) << '"' << c.text << '"';
 }

@@ -126,8 +126,9 @@ TEST(ShareSummary, EndsWithTheLastRowAndTrimsTrailingBlanks)
               "Total price: 36.0 USD");
 }
 
-// In pounds every weight row changes unit (ounces below 1 lb, short tons from 2,000 lb); lengths,
-// areas and prices do not. The weight per length row shows only when asked for, and only with a length.
+// In pounds every weight row changes unit (ounces below 1 lb, short tons from 2,000 lb), lengths
+// read in feet and areas in square inches; prices do not change. The weight per length row shows
+// only when asked for, and only with a length.
 TEST(ResultRows, PoundsAndWeightPerLength)
 {
     const NumberFormat lb{3, "USD", WeightUnit::lb};
@@ -140,8 +141,8 @@ TEST(ResultRows, PoundsAndWeightPerLength)
     EXPECT_EQ(resultRows(r, lb), (std::vector<ResultRow>{
                                      {"Weight / pc", "49.384 lb"},
                                      {"Total weight", "9284.107 lb  (4.642 short tons)"},
-                                     {"Length / pc", "1000.0 mm  (1.000 m)"},
-                                     {"Area", "28.480 cm\u00B2"},
+                                     {"Length / pc", "3.281 ft"},
+                                     {"Area", "4.414 in\u00B2"},
                                      {"Price / pc", "20.000 USD"},
                                      {"Total price", "3760.000 USD"},
                                  }));
@@ -167,6 +168,7 @@ TEST(ResultRows, PoundsAndWeightPerLength)
     r.kgPerPiece = 6 * 46.133082250656168;  // 6 m of W8×31: 31 lb/ft nominal
     EXPECT_EQ(perLength({2, "SAR", WeightUnit::lb})[4], (ResultRow{"Weight / ft", "31.00 lb/ft"}));
     EXPECT_EQ(perLength({2, "SAR", WeightUnit::lb})[0], (ResultRow{"Weight / pc", "610.24 lb"})) << "6 m is 19.685 ft";
+    EXPECT_EQ(perLength({2, "SAR", WeightUnit::lb})[2], (ResultRow{"Length / pc", "19.685 ft"})) << "feet whatever the decimals";
     EXPECT_EQ(resultRows(r, lb).size(), 6u) << "off unless asked for";
     NumberFormat sheet{3, "SAR", WeightUnit::kg, true};
     EXPECT_EQ(resultRows(weights(47.1, 94.2), sheet).size(), 2u);
@@ -178,10 +180,15 @@ TEST(ShareSummary, InPoundsWithWeightPerFoot)
     r.lengthMm = 6000;
     r.areaMm2 = 500;
     const std::string text = shareSummary("50 x 10 mm", "Steel", r, {3, "SAR", WeightUnit::lb, true}, "Flat Bar");
-    EXPECT_EQ(text.substr(text.find("Weight / pc")),
+    EXPECT_EQ(text,
+              "Velmora\n"
+              "Flat Bar \u2014 Steel\n"
+              "50 x 10 mm\n"
+              "Pieces: 1\n"
+              "\n"
               "Weight / pc: 51.919 lb\n"
               "Total weight: 51.919 lb\n"
-              "Length / pc: 6000.0 mm  (6.000 m)\n"
-              "Area: 5.000 cm\u00B2\n"
+              "Length / pc: 19.685 ft\n"
+              "Area: 0.775 in\u00B2\n"
               "Weight / ft: 2.637 lb/ft");
 }

@@ -1,5 +1,6 @@
 // libFuzzer target for what a paste can put into a number row: the reader of typed numbers, the
-// pieces reader, and the field text written back from a number. Run it with
+// pieces reader, and the field text written back from a number; also the VAT rate, typed or read
+// back from the preferences, and the money text printed from it. Run it with
 //   bash scripts/fuzz.sh number_input
 #include <cmath>
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "core/calculator_input.h"
+#include "core/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,5 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     (void)velmora::calculator::parsePieces(text);
+    if (const auto rate = velmora::percentFromText(text)) {
+        if (!(*rate >= 0 && *rate <= 100))
+            std::abort();
+        // The rate as the quote prints it reads back as a rate.
+        if (!velmora::percentFromText(velmora::roundedText(*rate, 3)) || velmora::groupedText(*rate * 1e6, 2).empty())
+            std::abort();
+    }
     return 0;
 }

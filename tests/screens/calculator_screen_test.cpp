@@ -594,7 +594,7 @@ TEST_F(CalculatorStateTest, AStandardSizeFillsTheRowsAndWeighsByItsStandardsArea
 {
     auto s = open("beam");
     ASSERT_TRUE(s->hasSections());
-    EXPECT_FALSE(open("flatBar")->hasSections()) << "flat bars have no table yet";
+    EXPECT_TRUE(open("flatBar")->hasSections()) << "flat bars have their stock sizes";
     EXPECT_EQ(s->sectionName(), "Custom");
 
     s->filterSections(QStringLiteral("ipe 2"));
@@ -720,6 +720,54 @@ TEST_F(CalculatorStateTest, AHollowSectionWeighsItsCatalogueMass)
     ASSERT_TRUE(s->result());
     EXPECT_EQ(fixedText(s->result()->kgPerPiece, 2), "8.59");
     EXPECT_TRUE(s->resultRowsList().last().toMap().value(QStringLiteral("value")).toString().endsWith(QString::fromUtf8("8.59\u00A0kg/m")));
+}
+
+// Each newer table weighs as its kind does: a tee by EN 10055's area (a size no table prints an area
+// for says its area is the formula's), the DIN 488 rebar by its nominal area, flat and round stock by
+// their shape's own formula; the rows take the size's dimensions and the radii are shown beside them.
+TEST_F(CalculatorStateTest, TeesRebarAndBarStockFillTheRowsAndWeighByTheirStandard)
+{
+    struct Case {
+        const char* shape;
+        const char* size;
+        std::vector<std::pair<const char*, const char*>> dims;
+        const char* extras;
+        const char* metre;  // what 1 m of steel weighs, kg
+        const char* line;
+    };
+    const Case cases[] = {
+        {"tBar", "T 30", {{"W", "30"}, {"H", "30"}, {"t", "4"}},
+         "Root radius r1\u00A04\u00A0mm \u00B7 Toe radius r2\u00A02\u00A0mm \u00B7 Toe radius r3\u00A01\u00A0mm", "1.771",
+         "T 30 (EN 10055) \u00B7 2.3\u00A0cm\u00B2 \u00B7 1.77\u00A0kg/m"},
+        {"tBar", "T 20", {{"W", "20"}, {"H", "20"}, {"t", "3"}},
+         "Root radius r1\u00A03\u00A0mm \u00B7 Toe radius r2\u00A01.5\u00A0mm \u00B7 Toe radius r3\u00A01\u00A0mm", "0.878",
+         "T 20 (EN 10055) (area from dimensions)"},
+        {"rebar", "\u00D814", {{"D", "14"}}, "", "1.208", "\u00D814 (DIN 488 / EN 10080) \u00B7 1.54\u00A0cm\u00B2 \u00B7 1.21\u00A0kg/m"},
+        {"rebar", "\u00D828", {{"D", "28"}}, "", "4.834", "\u00D828 (DIN 488 / EN 10080) \u00B7 6.16\u00A0cm\u00B2 \u00B7 4.83\u00A0kg/m"},
+        {"flatBar", "Flat 50\u00D710", {{"W", "50"}, {"T", "10"}}, "", "3.925", "Flat 50\u00D710 (EN 10058)"},
+        {"flatBar", "Flat 200\u00D712", {{"W", "200"}, {"T", "12"}}, "", "18.840", "Flat 200\u00D712 (EN 10058)"},
+        {"roundBar", "Round 200", {{"D", "200"}}, "", "246.615", "Round 200 (NF A45-003)"},
+        {"roundBar", "Round 5.5", {{"D", "5.5"}}, "", "0.187", "Round 5.5 (NF A45-003)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto s = open(c.shape);
+        ASSERT_TRUE(s->hasSections());
+        s->chooseSection(QString::fromUtf8(c.size));
+        ASSERT_EQ(s->sectionName(), QString::fromUtf8(c.size));
+        for (const auto& [key, text] : c.dims)
+            EXPECT_EQ(s->dim(QString::fromLatin1(key))->text(), text) << key;
+        EXPECT_EQ(s->sectionExtras(), QString::fromUtf8(c.extras));
+        s->lengthInput()->userEdit(QStringLiteral("1"), 0);
+        s->calculate();
+        ASSERT_TRUE(s->result());
+        EXPECT_EQ(fixedText(s->result()->kgPerPiece, 3), c.metre);
+        EXPECT_EQ(s->resultRowsList().last().toMap().value(QStringLiteral("value")).toString(), QString::fromUtf8(c.line));
+    }
+    // The three round bars the stock list has wrong weights for are not offered, nor sizes past EN 10058's widths.
+    for (const char* missing : {"Round 83", "Round 210", "Round 220", "Flat 220\u00D710", "Flat 92\u00D78"})
+        EXPECT_EQ(builtInSections().find(missing), nullptr) << missing;
+    EXPECT_NE(builtInSections().find("Flat 90\u00D78"), nullptr) << "the list's \"92x8\" is 90 wide by its own columns";
 }
 
 // A gauge is a thickness of one metal: choosing another metal's gauge switches the material and

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <QAccessible>
+#include <algorithm>
 #include <functional>
 #include <QClipboard>
 #include <QColor>
@@ -74,6 +75,8 @@ protected:
     {
         ASSERT_NE(item, nullptr);
         const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        // A click no user could make (outside the window) reaches nothing: say so, not what follows.
+        ASSERT_TRUE(QRect(QPoint(0, 0), window->size()).contains(centre)) << qPrintable(item->objectName()) << " is outside the window";
         QTest::mouseClick(window, Qt::LeftButton, {}, centre);
     }
     void typeInto(const char* rowName, const char* text)
@@ -542,6 +545,37 @@ TEST_F(CalculatorUiTest, AStandardSizeIsFoundByTypingAndPickedFromTheKeyboard)
     EXPECT_EQ(state()->sectionName(), "HEA 220");
 }
 
+// A T bar picks its EN 10055 size like the other rolled shapes: the rows take its height, width and
+// thickness, and its three radii are read beside them, as text a screen reader reads too.
+TEST_F(CalculatorUiTest, ATeeSizeFillsItsRowsAndShowsItsRadii)
+{
+    openCalculator(QStringLiteral("tBar"));
+    QQuickItem* picker = find("sectionField");
+    ASSERT_TRUE(isShown(picker));
+    EXPECT_FALSE(isShown(find("sectionExtras"))) << "no radii for a custom tee";
+    picker->forceActiveFocus(Qt::TabFocusReason);
+    typeText(QStringLiteral("t 70"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(state()->sectionName(), "T 70");
+    EXPECT_EQ(fieldText("dimRow_W"), "70");
+    EXPECT_EQ(fieldText("dimRow_H"), "70");
+    EXPECT_EQ(fieldText("dimRow_t"), "8");
+    QQuickItem* extras = find("sectionExtras");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(extras); }, 2000));
+    EXPECT_EQ(extras->property("text").toString(),
+              QString::fromUtf8("Root radius r1\u00A08\u00A0mm \u00B7 Toe radius r2\u00A04\u00A0mm \u00B7 Toe radius r3\u00A02\u00A0mm"));
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(extras);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), extras->property("text").toString());
+    EXPECT_FALSE(extras->inherits("QQuickTextInput") || extras->inherits("QQuickTextEdit")) << "read-only";
+
+    typeInto("lengthRow", "1");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->result().has_value(); }, 2000));
+    const QVariantMap last = state()->resultRowsList().last().toMap();
+    EXPECT_EQ(last.value(QStringLiteral("value")).toString(), "T 70 (EN 10055) (area from dimensions)");
+}
+
 // Enter right after typing picks the best match for everything typed, whatever the pace and however
 // far the list got in opening; keys typed ahead act on the list as filtered by the keys before them.
 TEST_F(CalculatorUiTest, EnterAfterTypingPicksTheBestMatchAtAnyPace)
@@ -558,6 +592,8 @@ TEST_F(CalculatorUiTest, EnterAfterTypingPicksTheBestMatchAtAnyPace)
         {"roundTube", "nps 2", 0, "NPS 2 Sch 10"},
         {"angle", "l 60x60x6", 1, "L 60\u00D760\u00D76"},
         {"beam", "hea 2", 2, "HEA 220"},
+        {"tBar", "t 5", 0, "T 50"},
+        {"flatBar", "50x10", 0, "Flat 50\u00D710"},
     };
     for (int pace : {0, 40, 150}) {
         for (const Case& c : cases) {
@@ -1026,7 +1062,12 @@ TEST_F(CalculatorUiTest, LeavingAnEditedJobLineAsksWhetherToUpdateIt)
     key(Qt::Key_A, Qt::ControlModifier);
     typeText(QStringLiteral("3"));
     key(Qt::Key_Return);
-    click(find("updateLineButton"));
+    // The line's own action sits under the result: scrolled to, as a user would.
+    QQuickItem* updateLine = find("updateLineButton");
+    QQuickItem* scroller = find("calculatorScroller");
+    scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sceneRect(updateLine).bottom() <= window->height(); }, 2000));
+    click(updateLine);
     EXPECT_EQ(SnackHost::instance().text(), "Line 1 of Job updated");
     EXPECT_EQ(pieces(), 3);
     key(Qt::Key_Escape);
@@ -1109,4 +1150,123 @@ TEST_F(CalculatorUiTest, TypingOverASizesDimensionMovesNothing)
     typeInto("lengthRow", "6");
     key(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(extras); }, 2000)) << "the room goes with CALCULATE";
+}
+
+namespace {
+
+// A result row as the card shows it and as a screen reader gets it: the shown text and the
+// accessible name of the value described by its label.
+std::pair<QString, QString> cardRow(QQuickItem* card, const QString& label)
+{
+    std::function<std::pair<QString, QString>(QQuickItem*)> walk = [&](QQuickItem* item) -> std::pair<QString, QString> {
+        for (QQuickItem* child : item->childItems()) {
+            QAccessibleInterface* a = child->isVisible() ? QAccessible::queryAccessibleInterface(child) : nullptr;
+            if (a && a->role() == QAccessible::StaticText && a->text(QAccessible::Description) == label)
+                return {child->property("text").toString(), a->text(QAccessible::Name)};
+            if (auto found = walk(child); !found.first.isEmpty())
+                return found;
+        }
+        return {};
+    };
+    return walk(card);
+}
+
+} // namespace
+
+// In pounds the card reads the length in feet and the area in square inches, on screen and to a
+// screen reader, and the share text says the same; in kilograms both read as they always did.
+TEST_F(CalculatorUiTest, InPoundsTheCardAndTheShareTextReadFeetAndSquareInches)
+{
+    struct Case {
+        const char* unit;
+        const char* length;  // typed, in m
+        const char* shownLength;
+        const char* shownArea;
+        const char* share;
+    };
+    const Case cases[] = {
+        {"lb", "6", "19.685 ft", "0.775 in\u00B2",
+         "Velmora\nFlat Bar \u2014 Steel\n50 x 10 mm\nPieces: 1\n\nWeight / pc: 51.919 lb\nTotal weight: 51.919 lb\n"
+         "Length / pc: 19.685 ft\nArea: 0.775 in\u00B2\nWeight / ft: 2.637 lb/ft"},
+        {"lb", "0.2413", "9.5 in", "0.775 in\u00B2",
+         "Velmora\nFlat Bar \u2014 Steel\n50 x 10 mm\nPieces: 1\n\nWeight / pc: 2.088 lb\nTotal weight: 2.088 lb\n"
+         "Length / pc: 9.5 in\nArea: 0.775 in\u00B2\nWeight / ft: 2.637 lb/ft"},
+        {"kg", "6", "6000.0 mm  (6.000 m)", "5.000 cm\u00B2",
+         "Velmora\nFlat Bar \u2014 Steel\n50 x 10 mm\nPieces: 1\n\nWeight / pc: 23.550 kg\nTotal weight: 23.550 kg\n"
+         "Length / pc: 6000.0 mm  (6.000 m)\nArea: 5.000 cm\u00B2\nWeight / m: 3.925 kg/m"},
+    };
+    SettingsStore::instance().setShowWeightPerLength(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.length);
+        SettingsStore::instance().setWeightUnitName(QString::fromLatin1(c.unit));
+        openCalculator(QStringLiteral("flatBar"));
+        typeInto("dimRow_W", "50");
+        typeInto("dimRow_T", "10");
+        typeInto("lengthRow", c.length);
+        key(Qt::Key_Enter);
+        QQuickItem* card = find("resultsCard");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(card) && !cardRow(card, QStringLiteral("Area")).first.isEmpty(); }, 2000));
+        // The value's text edit gives its no-break spaces back as spaces.
+        EXPECT_EQ(cardRow(card, QStringLiteral("Length / pc")), std::make_pair(QString::fromUtf8(c.shownLength), QString::fromUtf8(c.shownLength)));
+        EXPECT_EQ(cardRow(card, QStringLiteral("Area")), std::make_pair(QString::fromUtf8(c.shownArea), QString::fromUtf8(c.shownArea)));
+
+        QGuiApplication::clipboard()->clear();
+        click(find("shareButton"));
+        QObject* menu = find("calculatorScreen")->findChild<QObject*>(QStringLiteral("shareMenu"));
+        ASSERT_NE(menu, nullptr);
+        QQuickItem* copy = find("copyShareItem");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool() && isShown(copy) && copy->width() > 0; }, 3000));
+        click(copy);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.share);
+        QMetaObject::invokeMethod(find("calculatorScreen"), "goBack");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state() && !find("screenStack")->property("busy").toBool(); }, 5000));
+    }
+}
+
+// With pounds a size published in inches (a W shape, a US channel, a sheet gauge) fills its rows
+// in inches as published, each row's unit set to inch, so the rows read as the extras beside
+// them; the weight is the size's all the same. With kilograms the rows stay in millimetres.
+TEST_F(CalculatorUiTest, InPoundsAUsSizeFillsItsRowsInInches)
+{
+    SettingsStore::instance().setWeightUnitName(QStringLiteral("lb"));
+    openCalculator(QStringLiteral("beam"));
+    QQuickItem* picker = find("sectionField");
+    ASSERT_TRUE(isShown(picker));
+    picker->forceActiveFocus(Qt::TabFocusReason);
+    typeText(QStringLiteral("8x31"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->sectionName() == QString::fromUtf8("W8\u00D731"); }, 2000));
+    const std::pair<const char*, const char*> rows[] = {{"H", "8"}, {"B", "8"}, {"tw", "0.285"}, {"tf", "0.435"}};
+    for (const auto& [key, text] : rows) {
+        const QByteArray row = QByteArray("dimRow_") + key;
+        EXPECT_EQ(fieldText(row.constData()), text) << key;
+        QQuickItem* unit = find(QString::fromLatin1(row + "_unit"));
+        ASSERT_NE(unit, nullptr) << key;
+        EXPECT_EQ(unit->property("currentText").toString(), "inch") << key;
+        EXPECT_EQ(state()->dim(QString::fromLatin1(key))->unit(), Unit::inch) << key;
+    }
+    EXPECT_EQ(find("sectionExtras")->property("text").toString(), QString::fromUtf8("Fillet k\u00A00.829\u00A0in"));
+    typeInto("lengthRow", "6");
+    key(Qt::Key_Enter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state()->result().has_value(); }, 2000));
+    EXPECT_EQ(state()->sectionName(), QString::fromUtf8("W8\u00D731")) << "the filled rows are the size's";
+    EXPECT_NEAR(state()->result()->kgPerPiece, 6 * 31 * kgPerLb / 0.3048, 1e-9);
+
+    // A gauge fills a sheet's thickness in inches too.
+    QMetaObject::invokeMethod(find("calculatorScreen"), "goBack");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state() && !find("screenStack")->property("busy").toBool(); }, 5000));
+    openCalculator(QStringLiteral("sheet"));
+    state()->chooseSection(QStringLiteral("Steel 10 ga"));
+    EXPECT_EQ(fieldText("dimRow_T"), "0.1345");
+    EXPECT_EQ(find("dimRow_T_unit")->property("currentText").toString(), "inch");
+    EXPECT_EQ(find("dimRow_A_unit")->property("currentText").toString(), "mm") << "a sheet's sides are not the gauge's";
+
+    // In kilograms, millimetres as before.
+    QMetaObject::invokeMethod(find("calculatorScreen"), "goBack");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state() && !find("screenStack")->property("busy").toBool(); }, 5000));
+    SettingsStore::instance().setWeightUnitName(QStringLiteral("kg"));
+    openCalculator(QStringLiteral("beam"));
+    state()->chooseSection(QString::fromUtf8("W8\u00D731"));
+    EXPECT_EQ(fieldText("dimRow_tw"), "7.239");
+    EXPECT_EQ(find("dimRow_tw_unit")->property("currentText").toString(), "mm");
 }

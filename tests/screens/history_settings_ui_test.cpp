@@ -284,6 +284,65 @@ TEST_F(ScreensUiTest, SettingsChangeTheStoresAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("noMaterialsRow")->isVisible(); }, 2000));
 }
 
+// The company's details for quotes are typed on the settings screen, one Tab after another, each
+// field named as labelled; the VAT rate refuses what is not a rate with a plain message on screen
+// once the field is left, keeps the last rate, and takes a rate that reads.
+TEST_F(ScreensUiTest, TheCompanyAndVatRateForQuotesAreTypedAndANonsenseRateIsRefused)
+{
+    start();
+    openFromHome("openSettings", "settingsScreen");
+    const auto name = [](QQuickItem* item) { return QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name); };
+    const auto focusedName = [&] { return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(); };
+    const auto typeText = [&](const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window, *c);
+    };
+
+    // Fields across the sheet, under the rows before them, inside the window.
+    for (const char* field : {"companyNameField", "companyAddressField", "companyVatNumberField"}) {
+        QQuickItem* item = find(field);
+        const QRectF inScene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(item->width(), window->width() - 32 - 40 - 1) << field;
+        EXPECT_GE(inScene.left(), 0) << field;
+        EXPECT_LE(inScene.right(), window->width()) << field;
+        EXPECT_GT(inScene.top(), find("aboutRow")->mapRectToScene(QRectF(0, 0, 1, find("aboutRow")->height())).bottom()) << field;
+    }
+    find("companyNameField")->forceActiveFocus(Qt::TabFocusReason);
+    typeText("Nordstal AB");
+    struct Stop {
+        const char* field;
+        const char* label;
+    };
+    for (const Stop& stop : {Stop{"companyAddressField", "Address"}, Stop{"companyPhoneField", "Phone"},
+                             Stop{"companyEmailField", "E-mail"}, Stop{"companyVatNumberField", "VAT number"},
+                             Stop{"vatRateField", "VAT rate"}}) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_EQ(focusedName(), stop.field) << "Tab reaches every field in order";
+        EXPECT_EQ(name(find(stop.field)), stop.label);
+    }
+    EXPECT_EQ(name(find("companyNameField")), "Company name");
+    EXPECT_EQ(SettingsStore::instance().companyName(), "Nordstal AB");
+    EXPECT_EQ(QSettings(prefs, QSettings::IniFormat).value("companyName").toString(), "Nordstal AB");
+
+    QQuickItem* problem = find("vatRateProblem");
+    ASSERT_NE(problem, nullptr);
+    typeText("-5");
+    EXPECT_FALSE(problem->isVisible()) << "not while typing";
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return problem->isVisible(); }, 2000)) << "told once the typing is done";
+    EXPECT_EQ(name(problem), "Enter a VAT rate from 0 to 100, such as 20 or 7.5, or leave it empty for no VAT");
+    QQuickItem* problemText = find("vatRateProblemText");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return problemText->mapRectToScene(QRectF(0, 0, 1, problemText->height())).bottom() <= window->height(); },
+                                2000))
+        << "the message is scrolled into view with the field";
+    EXPECT_FALSE(SettingsStore::instance().vatRate()) << "nothing taken";
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeText("20");
+    EXPECT_FALSE(problem->isVisible());
+    EXPECT_EQ(SettingsStore::instance().vatRate(), 20);
+    EXPECT_EQ(QSettings(prefs, QSettings::IniFormat).value("vatRate").toString(), "20");
+}
+
 TEST_F(ScreensUiTest, TheVersionTheUpdateCheckAndTheAboutDialog)
 {
     start();

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QTest>
 #include <functional>
+#include <map>
 
 #include "core/number_text.h"
 #include "platform/local_dates.h"
@@ -146,7 +147,7 @@ TEST_F(JobListScreenTest, ExportsWriteWholeFilesAndSayWhyWhenTheyCannot)
         QFile::copy(out("job.PDF"), qEnvironmentVariable("VELMORA_KEEP_PDF"));
     for (int p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE(p + 1);
-        EXPECT_TRUE(pages[p].contains(QRegularExpression(QStringLiteral("\\b%1\\s*/\\s*%2\\s*$").arg(p + 1).arg(pages.size()))))
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Hall 3 \u2014 page %1 of %2").arg(p + 1).arg(pages.size())))
             << pages[p].right(200).toStdString();
         EXPECT_TRUE(pages[p].contains("Velmora " VELMORA_TEST_VERSION_NAME));
         if (!pages[p].contains("Total weight") || pages[p].contains("IPE 200")) {
@@ -158,6 +159,7 @@ TEST_F(JobListScreenTest, ExportsWriteWholeFilesAndSayWhyWhenTheyCannot)
     EXPECT_TRUE(pages.front().contains("Gate B"));
     EXPECT_TRUE(text.contains(QRegularExpression("\\b200\\s+Beam")));
     EXPECT_TRUE(pages.back().contains("Total weight"));
+    EXPECT_FALSE(text.contains(QRegularExpression("VAT \\d"))) << "no VAT rate set: no VAT line";
     EXPECT_EQ(text.count("IPE 200"), 200) << "every line once, none cut at a page break";
 
     EXPECT_FALSE(screen.exportCsv(QUrl::fromLocalFile(out("missing/folder/job.csv"))));
@@ -170,6 +172,110 @@ TEST_F(JobListScreenTest, ExportsWriteWholeFilesAndSayWhyWhenTheyCannot)
     QStringList files = QDir(exports.path()).entryList(QDir::Files | QDir::Hidden);
     files.sort();
     EXPECT_EQ(files, (QStringList{"job.PDF", "job.csv"})) << "no part of a file";
+}
+
+namespace {
+
+// A line of `kg` kilograms at a price with a fraction of a cent in it, so rounding shows.
+HistoryEntry pricedBar(int i)
+{
+    HistoryEntry e = beam(i);
+    e.materialName = i % 3 ? "Steel" : "Aluminium 6082";
+    e.currency = "EUR";
+    e.kgPrice = 3.17 + (i % 7) * 0.013;
+    e.pieces = 1 + i % 5;
+    e.result = CalcEngine::calculateForArea(2848, CalcMode::byLength, 6000 + i, std::nullopt, e.pieces, 7.85, e.kgPrice);
+    return e;
+}
+
+// Cents as the sheet rounds a price (ties away from zero on the exact value), and their text with
+// thousands separators.
+std::int64_t cents(double price)
+{
+    QString text = QString::fromStdString(fixedText(price, 2));
+    return text.remove(QLatin1Char('.')).toLongLong();
+}
+
+QString money(std::int64_t cents)
+{
+    QString whole = QString::number(cents / 100);
+    for (int at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QLatin1Char(','));
+    return whole + QStringLiteral(".%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// The PDF a customer gets as a quote: the company and the job's customer and reference at the head,
+// every page named "Job — page N of M" and the program as "Velmora 1.0.0"; the column header on every
+// page of lines, each line once with its price per kilogram; the totals per material, the subtotal,
+// VAT and grand total right to the cent, each line rounded to the cent before it is added.
+TEST_F(JobListScreenTest, ThePdfIsAQuoteWhoseTotalsAndVatAreRightToTheCent)
+{
+    settings.setCompanyField(QStringLiteral("companyName"), QStringLiteral("Nordstal Metals AB"));
+    settings.setCompanyField(QStringLiteral("companyAddress"), QStringLiteral("Hamngatan 4\n211 22 Malmo"));
+    settings.setCompanyField(QStringLiteral("companyVatNumber"), QStringLiteral("SE556677889901"));
+    ASSERT_EQ(settings.setVatRateText(QStringLiteral("20")), QString());
+    settings.setDecimals(2);  // money keeps its cents whatever the decimals
+    store.setName("Hall 3");
+    for (int i = 0; i < 200; ++i)
+        store.addLine(pricedBar(i));
+    JobListScreenState screen(store, settings);
+    screen.setCustomer(QStringLiteral(" Kiruna Bygg AB "));
+    screen.setReference(QStringLiteral("PO-118"));
+    EXPECT_EQ(store.list().customer, "Kiruna Bygg AB");
+
+    ASSERT_TRUE(screen.exportPdf(QUrl::fromLocalFile(out("quote.pdf"))));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out("quote.pdf"), QStringLiteral("-")});
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils) reads the text";
+    if (qEnvironmentVariableIsSet("VELMORA_KEEP_PDF"))
+        QFile::copy(out("quote.pdf"), qEnvironmentVariable("VELMORA_KEEP_PDF"));
+    const QStringList pages = text.split(QChar('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 5);
+    for (int p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Hall 3 \u2014 page %1 of %2").arg(p + 1).arg(pages.size())))
+            << pages[p].right(300).toStdString();
+        EXPECT_TRUE(pages[p].contains(QRegularExpression("Velmora " VELMORA_TEST_VERSION_NAME "\\s")));
+        EXPECT_FALSE(pages[p].contains("Velmora " VELMORA_TEST_VERSION_NAME " (")) << "no build number";
+        if (pages[p].contains("IPE 200")) {
+            // Titles wider than their column take two lines: the first line starts the same.
+            EXPECT_TRUE(pages[p].contains(QRegularExpression("#\\s+Item\\s+Dimensions\\s+Pieces")) && pages[p].contains("Unit")
+                        && pages[p].contains("Line"))
+                << "the header on every page of lines";
+        }
+    }
+    for (const char* head : {"Nordstal Metals AB", "Hamngatan 4", "211 22 Malmo", "VAT number: SE556677889901",
+                             "Customer: Kiruna Bygg AB", "Reference: PO-118"}) {
+        EXPECT_TRUE(pages.front().contains(QString::fromUtf8(head))) << head;
+    }
+    EXPECT_EQ(text.count("IPE 200"), 200) << "every line once, none cut at a page break";
+    EXPECT_TRUE(text.contains(QRegularExpression("\\b200\\s+Beam")));
+    EXPECT_TRUE(text.contains("3.17 EUR/kg")) << "the price per kilogram with its unit";
+    EXPECT_TRUE(text.contains("3.248 EUR/kg")) << "a third place where the price has one";
+
+    std::int64_t subtotal = 0;
+    std::map<std::string, std::int64_t> byMaterial;
+    for (const HistoryEntry& line : store.list().lines) {
+        subtotal += cents(line.result.totalPrice);
+        byMaterial[line.materialName] += cents(line.result.totalPrice);
+    }
+    ASSERT_GT(subtotal, 100000) << "thousands to separate";
+    const std::int64_t vat = (subtotal * 20 + 50) / 100;  // never a tie at 20 %
+    const QString& last = pages.back();
+    EXPECT_TRUE(last.contains(QRegularExpression("Subtotal\\s+" + QRegularExpression::escape(money(subtotal)) + " EUR")))
+        << money(subtotal).toStdString() << "\n" << last.toStdString();
+    EXPECT_TRUE(last.contains(QRegularExpression("VAT 20%\\s+" + QRegularExpression::escape(money(vat)) + " EUR")))
+        << money(vat).toStdString();
+    EXPECT_TRUE(last.contains(QRegularExpression("Total\\s+" + QRegularExpression::escape(money(subtotal + vat)) + " EUR")))
+        << money(subtotal + vat).toStdString();
+    const JobTotals t = jobTotals(store.list());
+    for (const auto& [material, kg] : t.kgByMaterial) {
+        EXPECT_TRUE(last.contains(QRegularExpression(QRegularExpression::escape(QString::fromStdString(material)) + "\\s+"
+                                                     + QRegularExpression::escape(QString::fromStdString(fixedText(kg, 2))) + " kg\\s+"
+                                                     + QRegularExpression::escape(money(byMaterial[material])) + " EUR")))
+            << material;
+    }
 }
 
 // The lines change by rows: a count of pieces changes its one row, a move moves it, an added or
@@ -242,9 +348,19 @@ TEST_F(JobListScreenTest, InPoundsTheLinesTotalsAndExportsAreInPounds)
               QString::fromStdString(fixedText(first.result.totalKg / 0.45359237, 3)) + QStringLiteral("\u00A0lb"));
     // Each line's price per weight in the list's unit, converted exactly: 2 a kilogram is 0.907 a pound.
     EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::UnitPriceRole).toString(), QStringLiteral("0.907\u00A0USD/lb"));
+    // Each piece's length in feet: 6 m is 19.685 ft, whatever the decimals; in kilograms in metres.
+    EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::AmountRole).toString(), QStringLiteral("\u00D7 19.685\u00A0ft"));
+    QSignalSpy changed(&screen, &QAbstractItemModel::dataChanged);
     settings.setWeightUnitName(QStringLiteral("kg"));
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_TRUE(changed.last().at(2).value<QList<int>>().contains(JobListScreenState::AmountRole)) << "the cards follow";
     EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::UnitPriceRole).toString(), QStringLiteral("2.000\u00A0USD/kg"));
+    EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::AmountRole).toString(), QStringLiteral("\u00D7 6.000\u00A0m"));
+    settings.setDecimals(1);
+    EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::AmountRole).toString(), QStringLiteral("\u00D7 6.0\u00A0m"));
     settings.setWeightUnitName(QStringLiteral("lb"));
+    EXPECT_EQ(screen.data(screen.index(0), JobListScreenState::AmountRole).toString(), QStringLiteral("\u00D7 19.685\u00A0ft"));
+    settings.setDecimals(3);
     const QString totals = screen.totalsText();
     const JobTotals t = jobTotals(store.list());
     ASSERT_GE(t.totalKg / 0.45359237, 2000);

@@ -12,10 +12,12 @@
 
 #include "app_startup.h"
 #include "core/job_list.h"
+#include "core/number_text.h"
 #include "platform/preferences.h"
 #include "platform/snack_host.h"
 #include "core/calc_engine.h"
 #include "services/job_list_store.h"
+#include "services/settings_store.h"
 #include "support/quick_items.h"
 #include "support/real_window.h"
 
@@ -226,23 +228,27 @@ TEST_F(JobListUiTest, ALongListMakesTheCardsInViewAndTheFocusStaysInView)
         const QRectF r = card->mapRectToItem(lines, QRectF(0, 0, card->width(), card->height()));
         return r.top() >= 0 && r.bottom() <= lines->height();
     };
-    // The name and note scroll with the lines, in the Tab order before them.
+    // The name, customer, reference and note scroll with the lines, in the Tab order before them.
     find("listNoteField")->forceActiveFocus(Qt::TabFocusReason);
     key(Qt::Key_Tab);
     EXPECT_TRUE(onList()) << "Tab from the note enters the list";
     EXPECT_EQ(ringed(), std::vector<int>{0});
-    key(Qt::Key_Backtab);
-    EXPECT_EQ(focused()->objectName(), "listNoteField");
-    key(Qt::Key_Backtab);
-    EXPECT_EQ(focused()->objectName(), "listNameField");
-    key(Qt::Key_Tab);
-    EXPECT_EQ(focused()->objectName(), "listNoteField") << "Tab from the name goes to the note";
-    key(Qt::Key_Backtab);
+    const QStringList headOrder = {"listNameField", "listCustomerField", "listReferenceField", "listNoteField"};
+    for (qsizetype i = headOrder.size() - 1; i >= 0; --i) {
+        key(Qt::Key_Backtab);
+        EXPECT_EQ(focused()->objectName(), headOrder[i]) << "Shift+Tab goes back through the head";
+    }
+    for (qsizetype i = 1; i < headOrder.size(); ++i) {
+        key(Qt::Key_Tab);
+        EXPECT_EQ(focused()->objectName(), headOrder[i]) << "Tab goes name, customer, reference, note";
+    }
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Backtab);
     key(Qt::Key_Down);
     EXPECT_TRUE(find("listNameField")->hasActiveFocus()) << "the arrows in the name move no line";
     EXPECT_EQ(find("jobLines")->property("currentIndex").toInt(), 0);
-    key(Qt::Key_Tab);
-    key(Qt::Key_Tab);
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Tab);
     EXPECT_TRUE(onList());
 
     focusList(0);
@@ -286,6 +292,29 @@ TEST_F(JobListUiTest, ALongListMakesTheCardsInViewAndTheFocusStaysInView)
 
 // A count of pieces has at most 12 digits, as in the calculator, and shows as typed; a refused
 // count brings the last one back with the reason.
+// The customer and reference typed in the list's head are kept with the job, trimmed, when the
+// field is left; each field is named for a screen reader as it is labelled.
+TEST_F(JobListUiTest, TheCustomerAndReferenceAreTypedInTheHeadAndKept)
+{
+    QQuickItem* customer = find("listCustomerField");
+    QQuickItem* reference = find("listReferenceField");
+    ASSERT_TRUE(shown(customer));
+    ASSERT_TRUE(shown(reference));
+    EXPECT_EQ(customer->property("placeholderText").toString(), "Customer");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(reference)->text(QAccessible::Name), "Reference");
+    click(customer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return customer->hasActiveFocus(); }, 2000));
+    type(" Kiruna Bygg ");
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(reference->hasActiveFocus());
+    type("PO-118");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused()->objectName(), "listNoteField");
+    EXPECT_EQ(JobListStore::instance().list().customer, "Kiruna Bygg");
+    EXPECT_EQ(JobListStore::instance().list().reference, "PO-118");
+    EXPECT_EQ(customer->property("text").toString(), "Kiruna Bygg") << "the field shows what was kept";
+}
+
 TEST_F(JobListUiTest, PiecesKeepTwelveDigitsAndARefusedCountPutsTheLastOneBack)
 {
     QQuickItem* pieces = inLine(0, "piecesField");
@@ -397,4 +426,40 @@ TEST_F(JobListUiTest, JobsAreKeptAndWorkedFromTheJobsScreen)
     key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(JobListStore::instance().book().others.size(), 1u) << "Ctrl+Z takes the deletion back";
     EXPECT_EQ(JobListStore::instance().book().others[0].id, other);
+}
+
+// In pounds each line's card reads its piece length in feet, on screen and to a screen reader, and
+// the totals in pounds; it fits a narrow window. Back in kilograms the cards read metres again.
+TEST_F(JobListUiTest, InPoundsTheLinesReadFeetAndFitANarrowWindow)
+{
+    SettingsStore::instance().setWeightUnitName(QStringLiteral("lb"));
+    const auto amount = [&](int row) {
+        QQuickItem* label = inLine(row, "lineAmount");
+        return label ? label->property("text").toString() : QStringLiteral("(none)");
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return amount(0) == QStringLiteral("\u00D7 19.685\u00A0ft"); }, 2000))
+        << amount(0).toStdString();
+    EXPECT_EQ(amount(3), QStringLiteral("\u00D7 19.685\u00A0ft"));
+    const QString read = QAccessible::queryAccessibleInterface(find("jobLine_1"))->text(QAccessible::Name);
+    EXPECT_TRUE(read.contains(QStringLiteral("2 pieces \u00D7 19.685\u00A0ft, "))) << read.toStdString();
+    EXPECT_FALSE(read.contains(QStringLiteral(" m,"))) << read.toStdString();
+    // Ten pieces of 11.775 kg.
+    const QString totals = QAccessible::queryAccessibleInterface(find("totalsCard"))->text(QAccessible::Name);
+    EXPECT_TRUE(totals.contains(QStringLiteral("Total weight: %1\u00A0lb").arg(QString::fromStdString(fixedText(117.75 / kgPerLb, 3)))))
+        << totals.toStdString();
+
+    window->resize(340, 900);
+    QQuickItem* card = find("jobLine_0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->width() <= 340 - 32; }, 2000));
+    for (const char* name : {"lineAmount", "piecesField"}) {
+        QQuickItem* item = inLine(0, name);
+        ASSERT_NE(item, nullptr) << name;
+        const QRectF inCard = item->mapRectToItem(card, QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(inCard.left(), 0) << name;
+        EXPECT_LE(inCard.right(), card->width()) << name << " is cut off at 340 px";
+    }
+
+    SettingsStore::instance().setWeightUnitName(QStringLiteral("kg"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return amount(0) == QStringLiteral("\u00D7 6.000\u00A0m"); }, 2000))
+        << amount(0).toStdString();
 }

@@ -529,8 +529,9 @@ TEST_F(ScreenReaderTest, TheTreeHoldsWhatASightedUserSeesAndNoMore)
 
 TEST_F(ScreenReaderTest, SettingsHideNothingUnseen)
 {
-    // Tall enough for the whole page: a row scrolled out of view is rightly reported as not showing.
-    start({480, 1000});
+    // Tall enough for the whole page, the company's fields included: a row scrolled out of view is
+    // rightly reported as not showing.
+    start({480, 1700});
     openSettings();
     QAccessibleInterface* page = a11y(find("settingsScreen"));
     int scrollBars = 0;
@@ -544,7 +545,7 @@ TEST_F(ScreenReaderTest, SettingsHideNothingUnseen)
     };
     walk(page);
     EXPECT_LE(scrollBars, 1) << "no hidden sideways scroll bar";
-    for (const char* heading : {"Appearance", "Numbers", "My materials", "About"}) {
+    for (const char* heading : {"Appearance", "Numbers", "My materials", "About", "Company on quotes"}) {
         std::function<QAccessibleInterface*(QAccessibleInterface*)> findHeading = [&](QAccessibleInterface* node) -> QAccessibleInterface* {
             for (int i = 0; i < node->childCount(); ++i) {
                 QAccessibleInterface* c = node->child(i);

@@ -7,6 +7,7 @@
 #include "platform/snack_host.h"
 #include "screens/settings_screen.h"
 #include "services/material_store.h"
+#include "services/settings_store.h"
 
 using namespace velmora;
 
@@ -62,4 +63,26 @@ TEST(SettingsScreenState, ADeletedMaterialComesBackWithUndo)
     }
     SnackHost::instance().act();  // the action runs once
     EXPECT_EQ(materials.custom().size(), 3u);
+}
+
+// The VAT rate field takes a rate as it is typed; what is not a rate is told once the typing is
+// done, not while "7." is on its way to "7.5", and the message goes when the text reads again.
+TEST(SettingsScreenState, AWrongVatRateIsToldWhenTheTypingIsDone)
+{
+    MaterialStore materials(nullptr);
+    SettingsStore settings(nullptr);
+    settings.load(nullptr);
+    SettingsScreenState state(materials, settings, nullptr);
+    state.editVatRate(QStringLiteral("7."), false);
+    EXPECT_EQ(state.vatRateProblem(), "") << "not while typing";
+    state.editVatRate(QStringLiteral("7.5"), false);
+    EXPECT_EQ(settings.vatRate(), 7.5);
+    state.editVatRate(QStringLiteral("-7.5"), true);
+    EXPECT_FALSE(state.vatRateProblem().isEmpty());
+    EXPECT_EQ(settings.vatRate(), 7.5);
+    state.editVatRate(QStringLiteral("-7"), false);
+    EXPECT_FALSE(state.vatRateProblem().isEmpty()) << "a shown problem follows the keys";
+    state.editVatRate(QStringLiteral("7"), false);
+    EXPECT_EQ(state.vatRateProblem(), "");
+    EXPECT_EQ(settings.vatRate(), 7);
 }

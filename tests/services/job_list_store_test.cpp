@@ -77,6 +77,8 @@ TEST_F(JobListStoreTest, EveryEditIsWrittenWholeAndReadBack)
     store.moveLine(added[2], 0);
     store.setName("Hall 3, \"north\"");
     store.setNote("Gate B");
+    store.setCustomer("Kiruna Bygg AB");
+    store.setReference("PO-118");
     store.removeLine(added[0]);
     EXPECT_EQ(ids(store.list()), (std::vector<std::int64_t>{added[2], added[1]}));
     store.restoreLine(line(added[0], 1), 1);
@@ -88,6 +90,8 @@ TEST_F(JobListStoreTest, EveryEditIsWrittenWholeAndReadBack)
     again.load(documents.path());
     EXPECT_EQ(again.list(), store.list());
     EXPECT_EQ(again.name(), "Hall 3, \"north\"");
+    EXPECT_EQ(again.list().customer, "Kiruna Bygg AB");
+    EXPECT_EQ(again.list().reference, "PO-118");
 
     const JobList old = store.list();
     store.replace(JobList{});

@@ -216,3 +216,49 @@ TEST_F(SettingsStoreTest, FmtFollowsTheDecimalsSetting)
     EXPECT_EQ(store.numberFormat().decimals, 2);
     EXPECT_EQ(store.numberFormat().currency, "SAR");
 }
+
+// The company's details and the VAT rate for quotes: none by default, kept trimmed (the address
+// line by line) and read back after a restart; a VAT rate that is not one is refused with a plain
+// reason and the last rate kept; a stored rate that does not read as one is no rate at all.
+TEST_F(SettingsStoreTest, CompanyAndVatRateForQuotesSurviveARestart)
+{
+    SettingsStore store{nullptr};
+    loadInto(store);
+    EXPECT_TRUE(store.company().empty());
+    EXPECT_FALSE(store.vatRate());
+
+    store.setCompanyField(QStringLiteral("companyName"), QStringLiteral("  Nordstål   Metals AB "));
+    store.setCompanyField(QStringLiteral("companyAddress"), QStringLiteral(" Hamngatan 4 \n\n  211 22 Malmö\n"));
+    store.setCompanyField(QStringLiteral("companyEmail"), QStringLiteral("sales@nordstal.example"));
+    store.setCompanyField(QStringLiteral("themeMode"), QStringLiteral("dark"));  // not a company field
+    EXPECT_EQ(store.themeMode(), ThemeSetting::system);
+    EXPECT_EQ(store.setVatRateText(QStringLiteral(" 7,5 ")), QString());
+
+    struct Refused {
+        const char* text;
+    };
+    for (const Refused& r : {Refused{"-5"}, Refused{"101"}, Refused{"abc"}, Refused{"12%%"}}) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(store.setVatRateText(QString::fromLatin1(r.text)),
+                  "Enter a VAT rate from 0 to 100, such as 20 or 7.5, or leave it empty for no VAT");
+        EXPECT_EQ(store.vatRate(), 7.5) << "the last rate kept";
+    }
+
+    SettingsStore reread{nullptr};
+    loadInto(reread);
+    EXPECT_EQ(reread.companyName(), QString::fromUtf8("Nordstål Metals AB"));
+    EXPECT_EQ(reread.companyAddress(), QString::fromUtf8("Hamngatan 4\n211 22 Malmö"));
+    EXPECT_EQ(reread.companyEmail(), "sales@nordstal.example");
+    EXPECT_EQ(reread.companyPhone(), "");
+    EXPECT_EQ(reread.vatRate(), 7.5);
+    EXPECT_EQ(reread.vatRateText(), "7,5") << "shown as typed";
+
+    EXPECT_EQ(reread.setVatRateText(QStringLiteral("  ")), QString());
+    EXPECT_FALSE(reread.vatRate()) << "empty: no VAT";
+
+    writeRaw({{"vatRate", QStringLiteral("250")}});
+    SettingsStore repaired{nullptr};
+    loadInto(repaired);
+    EXPECT_FALSE(repaired.vatRate());
+    EXPECT_EQ(repaired.vatRateText(), "");
+}

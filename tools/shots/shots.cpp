@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
@@ -18,6 +19,7 @@
 #include "platform/folders.h"
 #include "platform/preferences.h"
 #include "screens/calculator_screen.h"
+#include "screens/job_list_screen.h"
 #include "support/quick_items.h"
 #include "services/history_store.h"
 #include "services/job_list_store.h"
@@ -119,6 +121,24 @@ void runCalculatorScenario(QQuickWindow* window, const QString& scenario)
 
 } // namespace
 
+// The company's details for a quote; `longText` makes every part longer than its room.
+static void fillCompany(bool longText)
+{
+    auto& settings = velmora::SettingsStore::instance();
+    settings.setCompanyField(QStringLiteral("companyName"),
+                             longText ? QStringLiteral("Nordstal Metals & Industrial Supplies Aktiebolag — Structural Steel, Stainless and "
+                                                       "Non-Ferrous Stockholders since 1952")
+                                      : QStringLiteral("Nordstal Metals AB"));
+    settings.setCompanyField(QStringLiteral("companyAddress"),
+                             longText ? QStringLiteral("Hamngatan 4, Industriområdet Norra Hamnen, Byggnad 17, Port 3, Lastkaj B\n"
+                                                       "211 22 Malmö\nSweden\nPostbox 4411\nLeveransadress: Kajgatan 99\nSixth line")
+                                      : QStringLiteral("Hamngatan 4\n211 22 Malmö"));
+    settings.setCompanyField(QStringLiteral("companyPhone"), QStringLiteral("+46 40 123 45 67"));
+    settings.setCompanyField(QStringLiteral("companyEmail"), QStringLiteral("sales@nordstal.example"));
+    settings.setCompanyField(QStringLiteral("companyVatNumber"), QStringLiteral("SE556677889901"));
+    settings.setVatRateText(QStringLiteral("25"));
+}
+
 int main(int argc, char* argv[])
 {
     velmora::platform::keepCachesOffDiskWithoutHome();
@@ -158,12 +178,14 @@ int main(int argc, char* argv[])
                 velmora::SettingsStore::instance().setWeightUnitName(QStringLiteral("lb"));
             else if (setting == QLatin1String("perlength"))
                 velmora::SettingsStore::instance().setShowWeightPerLength(true);
+            else if (setting == QLatin1String("company") || setting == QLatin1String("longcompany"))
+                fillCompany(setting == QLatin1String("longcompany"));
         }
         QTimer::singleShot(300, [&, what] {
             QQuickItem* home = findItem(window->contentItem(), QStringLiteral("homeScreen"));
             if (!home)
                 return;
-            if (what.startsWith(QLatin1String("joblist"))) {
+            if (what.startsWith(QLatin1String("joblist")) || what.startsWith(QLatin1String("pdf"))) {
                 // "joblist:<lines>": a job with a long material name, a standard size, two currencies.
                 const int count = what.section(QLatin1Char(':'), 1, 1).isEmpty() ? 4 : what.section(QLatin1Char(':'), 1, 1).toInt();
                 auto& jobs = velmora::JobListStore::instance();
@@ -187,6 +209,8 @@ int main(int argc, char* argv[])
                 }
                 jobs.setName("Hall 3 \u2014 north annex, phase 2");
                 jobs.setNote("Deliver to gate B before 7:00. Cut lengths \u00B1 2 mm.");
+                jobs.setCustomer("Kiruna Bygg AB");
+                jobs.setReference("PO-2026/118");
                 for (int i = 0; i < count; ++i) {
                     velmora::HistoryEntry e;
                     e.shapeId = i % 3 == 0 ? "beam" : i % 3 == 1 ? "flatBar" : "roundTube";
@@ -203,6 +227,14 @@ int main(int argc, char* argv[])
                     e.result = velmora::CalcEngine::calculateForArea(i % 3 == 0 ? 2848 : i % 3 == 1 ? 250 : 453.4, velmora::CalcMode::byLength,
                                                                      6000, std::nullopt, e.pieces, 7.85, e.kgPrice);
                     jobs.addLine(e);
+                }
+                if (what.startsWith(QLatin1String("pdf"))) {
+                    // "pdf:<lines>": the job's PDF written to the output path instead of a screenshot.
+                    velmora::JobListScreenState state;
+                    const QString out = args[1];
+                    const bool ok = state.exportPdf(QUrl::fromLocalFile(out));
+                    QCoreApplication::exit(ok ? 0 : 1);
+                    return;
                 }
                 if (what.section(QLatin1Char(':'), 2, 2) != QLatin1String("home"))  // "joblist:3:home": the badge
                     jobs.requestOpen();

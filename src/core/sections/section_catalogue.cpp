@@ -86,6 +86,9 @@ std::vector<SectionSize> parseSectionTable(std::string_view family, std::string_
                 row.labels[column] = std::string(cells[i]);
                 continue;
             }
+            // A size whose table prints no area or mass (its area comes from its dimensions).
+            if (cells[i].empty() && (column == "area_cm2" || column == "mass_kg_m"))
+                continue;
             const std::optional<double> value = number(cells[i]);
             if (!value || !(*value > 0))
                 fail(family, lineNumber, column + " is not a number greater than 0: \"" + std::string(cells[i]) + "\"");
@@ -144,8 +147,10 @@ const std::vector<SectionFamily>& sectionFamilies()
         {"chs", ShapeType::roundTube, "CHS (EN 10219-2 / EN 10210-2)", tube, area},
         {"pipe", ShapeType::roundTube, "Pipe (ASME B36.10M / B36.19M)", tube, formula},
         {"rebar_metric", ShapeType::rebar, "Rebar (EN 10080 / BS 4449)", {{"D", "D"}}, area},
+        {"rebar_din488", ShapeType::rebar, "Rebar (DIN 488 / EN 10080)", {{"D", "D"}}, area},
         {"rebar_astm", ShapeType::rebar, "Rebar (ASTM A615)", {{"D", "D"}}, nominal},
         {"round_bar", ShapeType::roundBar, "Round bar (EN 10060)", {{"D", "D"}}, formula},
+        {"round_bar_stock", ShapeType::roundBar, "Round bar (stock sizes)", {{"D", "D"}}, formula},
         {"square_bar", ShapeType::squareBar, "Square bar (EN 10059)", {{"A", "A"}}, formula},
         {"hex_bar", ShapeType::hexagon, "Hexagon bar (EN 10061)", {{"AF", "AF"}}, formula},
         {"flat_bar", ShapeType::flatBar, "Flat bar (EN 10058)", {{"W", "W"}, {"T", "T"}}, formula},
@@ -179,7 +184,46 @@ double outerCornerRadius(double t)
     return t <= 6 ? 2 * t : t <= 10 ? 2.5 * t : 3 * t;
 }
 
+// A fillet of radius r in a corner whose faces meet at theta (π/2 for a square corner) fills r²·k.
+double filletFactor(double theta)
+{
+    return 1 / std::tan(theta / 2) - (std::numbers::pi - theta) / 2;
+}
+
 } // namespace
+
+double teeAreaMm2(double h, double b, double t, double r1, double r2, double r3)
+{
+    // EN 10055: the inner flange faces slope 2 % with t at b/4 from the toe; each web face slopes 2 %
+    // (1:25 across the web) with s = t at h/2. Half the sharp outline, x from the web's centre line and
+    // y down from the flange's top face, then the root fillets, the flange toes and the web's two toes.
+    constexpr double slope = 0.02;
+    const double s = t;
+    const double toe = t - slope * b / 4;    // flange end
+    const double tip = s / 2 - slope * h / 2;  // half the web at its end
+    const double xc = (s / 2 + slope * (h / 2 - t - slope * b / 4)) / (1 - slope * slope);  // web face meets flange
+    const double yc = t + slope * (b / 4 - xc);
+    const double half = (b / 2 - xc) * (yc + toe) / 2 + xc * yc + (h - yc) * (xc + tip) / 2;
+    const double alpha = std::atan(slope);
+    constexpr double square = std::numbers::pi / 2;
+    return 2 * half + 2 * filletFactor(square + 2 * alpha) * r1 * r1 - 2 * filletFactor(square + alpha) * r2 * r2 -
+           2 * filletFactor(square + alpha) * r3 * r3;
+}
+
+std::vector<std::string> sectionTextColumns(std::string_view family)
+{
+    if (family == "pipe")
+        return {"NPS", "schedule"};
+    if (family == "tee")
+        return {"area_from"};
+    return {};
+}
+
+bool areaFromDimensions(const SectionSize& size)
+{
+    const auto it = size.labels.find("area_from");
+    return it != size.labels.end() && it->second == "dimensions";
+}
 
 std::optional<double> standardAreaMm2(const SectionSize& s)
 {
@@ -217,7 +261,9 @@ std::optional<double> standardAreaMm2(const SectionSize& s)
         }
         if (f == "chs")
             return pi * (dim(s, "D") - dim(s, "t")) * dim(s, "t");
-        if (f == "rebar_metric")
+        if (f == "tee")
+            return teeAreaMm2(dim(s, "H"), dim(s, "B"), dim(s, "t"), dim(s, "r1"), dim(s, "r2"), dim(s, "r3"));
+        if (f == "rebar_metric" || f == "rebar_din488")
             return pi * dim(s, "D") * dim(s, "D") / 4;
     } catch (const CatalogueError&) {
         return std::nullopt;  // a table without the formula's dimensions
@@ -464,10 +510,7 @@ SectionCatalogue::SectionCatalogue(const std::vector<std::pair<std::string, std:
         for (const auto& [name, text] : tables) {
             if (name != family.family)
                 continue;
-            std::vector<std::string> textColumns;
-            if (name == "pipe")
-                textColumns = {"NPS", "schedule"};
-            for (SectionSize& size : parseSectionTable(name, text, textColumns)) {
+            for (SectionSize& size : parseSectionTable(name, text, sectionTextColumns(name))) {
                 m_keys.push_back(sectionKey(size.designation));
                 m_tokens.push_back(sectionTokens(size.designation));
                 m_shapes.push_back(family.shape);

@@ -66,6 +66,17 @@ const SectionFamily* sectionFamily(std::string_view family);
 // hollow sections, πd²/4 for rebar. Nothing for a family its standard gives no such formula for here.
 std::optional<double> standardAreaMm2(const SectionSize& size);
 
+// EN 10055's equal-flange tee: height h, flange width b, web and flange thickness t, root radius r1,
+// flange-toe radius r2, web-toe radius r3 (mm); flange and web faces tapered 2 %.
+double teeAreaMm2(double h, double b, double t, double r1, double r2, double r3);
+
+// The columns of a family's table that are texts ("NPS", "schedule" of pipe; "area_from" of tees).
+std::vector<std::string> sectionTextColumns(std::string_view family);
+
+// Whether the size's table publishes no area for it, so that its area is its standard's formula's
+// alone (a tee whose "area_from" is "dimensions").
+bool areaFromDimensions(const SectionSize& size);
+
 // The area a size weighs by, in mm²: its standard's area from the dimensions (the published one where
 // there is no formula), or for a nominal weight the area that weight has in steel of 7850 kg/m³;
 // nothing where its shape's formula weighs it.

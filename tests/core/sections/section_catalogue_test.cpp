@@ -194,6 +194,35 @@ const std::map<std::string, Proof>& proofs()
             EXPECT_NEAR(published(s, "T"), expected, halfUnit(s, "T") + 1e-9) << name;
         };
         p["rebar_metric"] = proveAreaAndMass;
+        // EN 10080's nominal area πd²/4 and mass at 7.85 kg/dm³, sizes BS 4449 does not have.
+        p["rebar_din488"] = [](const SectionSize& s) {
+            proveAreaAndMass(s);
+            EXPECT_EQ(s.standard.find("BS 4449"), std::string::npos) << s.designation;
+        };
+        // EN 10055 tees. Seven sizes have a published area and mass, and the formula (tapers 2 %,
+        // t at b/4 from the toe, s at h/2, fillets r1, toes r2 and r3) gives each of them. Those seven
+        // chose where t and s are measured and which corners carry r2 and r3 among the few ways a
+        // drawing can put them; nothing was fitted to a number. The other seven sizes are weighed by
+        // that formula alone, and their rows say so.
+        p["tee"] = [](const SectionSize& s) {
+            EXPECT_EQ(s.designation, "T " + std::to_string(static_cast<int>(d(s, "H"))));
+            EXPECT_EQ(d(s, "H"), d(s, "B")) << s.designation;
+            EXPECT_EQ(d(s, "r1"), d(s, "t")) << s.designation << ": the root radius is the thickness";
+            EXPECT_EQ(d(s, "r2"), std::ceil(d(s, "t")) / 2) << s.designation << ": the flange toe half of it, to 0.5 mm";
+            EXPECT_LT(d(s, "r3"), d(s, "r2")) << s.designation;
+            const std::string& from = s.labels.at("area_from");
+            if (from == "published") {
+                EXPECT_FALSE(areaFromDimensions(s));
+                proveAreaAndMass(s);
+                return;
+            }
+            EXPECT_EQ(from, "dimensions") << s.designation;
+            EXPECT_TRUE(areaFromDimensions(s));
+            EXPECT_FALSE(s.areaCm2 || s.massKgPerM) << s.designation << ": a figure no table printed";
+            const std::optional<double> area = standardAreaMm2(s);
+            ASSERT_TRUE(area) << s.designation;
+            EXPECT_EQ(weighingAreaMm2(s), area) << s.designation;
+        };
         // ASME B36.10M's plain-end mass, 0.0246615·(D − t)·t kg/m (steel at 7850 kg/m³); B36.19M
         // prints the same for stainless. The designation names the row's size and schedule.
         p["pipe"] = [](const SectionSize& s) {
@@ -218,6 +247,7 @@ const std::map<std::string, Proof>& proofs()
             };
         };
         p["round_bar"] = named("Round", {"D"});
+        p["round_bar_stock"] = named("Round", {"D"});
         p["square_bar"] = named("Square", {"A"});
         p["hex_bar"] = named("Hex", {"AF"});
         p["flat_bar"] = named("Flat", {"W", "T"});
@@ -246,9 +276,7 @@ TEST(SectionCatalogue, EveryRowsDimensionsGiveItsPublishedAreaAndMass)
             ADD_FAILURE() << "nothing to prove " << family << " with";
             continue;
         }
-        const std::vector<SectionSize> rows =
-            parseSectionTable(family, readFile(entry.path()), family == "pipe" ? std::vector<std::string>{"NPS", "schedule"}
-                                                                               : std::vector<std::string>{});
+        const std::vector<SectionSize> rows = parseSectionTable(family, readFile(entry.path()), sectionTextColumns(family));
         EXPECT_FALSE(rows.empty());
         std::set<std::string> designations;
         std::map<std::string, double> outsideByNps;  // a nominal pipe size has one outside diameter
@@ -293,6 +321,13 @@ TEST(SectionCatalogue, ATableThatDoesNotReadSaysWhere)
             EXPECT_STREQ(e.what(), c.error);
         }
     }
+    // An area or mass the table leaves empty was not published; an empty dimension is an error.
+    const std::vector<SectionSize> unpublished =
+        parseSectionTable("tee", "designation,standard,H,area_cm2,mass_kg_m\nT 20,EN 10055:1995,20,,\n");
+    ASSERT_EQ(unpublished.size(), 1u);
+    EXPECT_FALSE(unpublished[0].areaCm2 || unpublished[0].massKgPerM);
+    EXPECT_THROW(parseSectionTable("tee", "designation,standard,H,area_cm2\nT 20,EN 10055:1995,,1.1\n"), CatalogueError);
+
     // A spreadsheet's byte-order mark and line ends are fine; the published figures keep their rounding.
     const std::vector<SectionSize> rows = parseSectionTable(
         "ipe", "\xEF\xBB\xBF" "designation,standard,H,area_cm2,mass_kg_m\r\nIPE 80,EN 10365:2017,80,7.64,6.0\r\n");
@@ -423,4 +458,69 @@ TEST(SectionCatalogue, AGaugeNamesItsMetal)
         parseSectionTable("ipe", "designation,standard,H,B,tw,tf,r,area_cm2,mass_kg_m\nIPE 200,EN,200,100,5.6,8.5,12,28.48,22.4\n");
     EXPECT_EQ(sectionMaterial(ipe[0]), "");
     EXPECT_EQ(sectionGroup(ipe[0]), "IPE (EN 10365)");
+}
+
+namespace {
+
+// The area inside a closed outline whose corners are rounded to the given radii, each arc drawn as
+// many short chords: an integration of the drawing, independent of the closed form.
+double roundedOutlineArea(const std::vector<std::pair<double, double>>& corners, const std::vector<double>& radii)
+{
+    std::vector<std::pair<double, double>> outline;
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto [px, py] = corners[i];
+        if (radii[i] == 0) {
+            outline.push_back(corners[i]);
+            continue;
+        }
+        const auto unit = [&](std::pair<double, double> to) {
+            const double dx = to.first - px, dy = to.second - py, l = std::hypot(dx, dy);
+            return std::pair{dx / l, dy / l};
+        };
+        const auto [ax, ay] = unit(corners[(i + n - 1) % n]);
+        const auto [bx, by] = unit(corners[(i + 1) % n]);
+        const double angle = std::acos(ax * bx + ay * by), r = radii[i];
+        const double along = r / std::tan(angle / 2), out = r / std::sin(angle / 2);
+        const double mx = ax + bx, my = ay + by, ml = std::hypot(mx, my);
+        const double cx = px + mx / ml * out, cy = py + my / ml * out;
+        const double from = std::atan2(py + ay * along - cy, px + ax * along - cx);
+        double sweep = std::atan2(py + by * along - cy, px + bx * along - cx) - from;
+        sweep = std::remainder(sweep, 2 * pi);
+        for (int k = 0; k <= 4000; ++k)
+            outline.emplace_back(cx + r * std::cos(from + sweep * k / 4000), cy + r * std::sin(from + sweep * k / 4000));
+    }
+    double twice = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const auto [x0, y0] = outline[i];
+        const auto [x1, y1] = outline[(i + 1) % outline.size()];
+        twice += x0 * y1 - x1 * y0;
+    }
+    return std::abs(twice) / 2;
+}
+
+} // namespace
+
+// The tee's closed form is its drawing: the tapered outline (flange faces 2 % with t at b/4 from the
+// toe, web faces 2 % with t at h/2) with its root, flange-toe and web-toe corners rounded, integrated.
+TEST(SectionCatalogue, TheTeeAreaIsTheAreaOfItsDrawing)
+{
+    struct Case {
+        double h, t, r1, r2, r3;
+    };
+    const Case cases[] = {{20, 3, 3, 1.5, 1}, {50, 6, 6, 3, 1.5}, {140, 15, 15, 7.5, 4}, {60, 7, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h);
+        const double b = c.h, slope = 0.02;
+        const auto flange = [&](double x) { return c.t + slope * (b / 4 - x); };     // its underside, x >= 0
+        const auto web = [&](double y) { return c.t / 2 + slope * (c.h / 2 - y); };  // half its width at depth y
+        double x = c.t / 2;
+        for (int i = 0; i < 100; ++i)  // where the web's face meets the flange's
+            x = web(flange(x));
+        const std::vector<std::pair<double, double>> corners = {
+            {-b / 2, 0}, {b / 2, 0}, {b / 2, flange(b / 2)}, {x, flange(x)},
+            {web(c.h), c.h}, {-web(c.h), c.h}, {-x, flange(x)}, {-b / 2, flange(b / 2)}};
+        const std::vector<double> radii = {0, 0, c.r2, c.r1, c.r3, c.r3, c.r1, c.r2};
+        EXPECT_NEAR(teeAreaMm2(c.h, b, c.t, c.r1, c.r2, c.r3), roundedOutlineArea(corners, radii), 1e-3);
+    }
 }

@@ -1,0 +1,147 @@
+// Cutting plans: solves each instance file given on the command line and prints bars, bound, proof
+// and the median time. Instance files: line 1 the stock length, then "length count" per line.
+//   bench_cutting [--repeat N] [--time-ms T] [--kerf K] [--trim T] [--optima optima.csv] files...
+//   bench_cutting --write-jobs DIR   writes synthetic workshop jobs: 50 pieces of 12 lengths, and
+//                                    1,000 pieces of 20 lengths, on 6 m bars
+#include "core/cutting_plan.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Instance {
+    std::string name;
+    double stockLength = 0;
+    std::vector<velmora::CutDemand> pieces;
+};
+
+bool readInstance(const std::string& path, Instance& out)
+{
+    std::ifstream in(path);
+    if (!in || !(in >> out.stockLength))
+        return false;
+    double length = 0;
+    long long count = 0;
+    while (in >> length >> count)
+        out.pieces.push_back({length, count});
+    out.name = std::filesystem::path(path).stem().string();
+    return !out.pieces.empty();
+}
+
+void writeInstance(const std::filesystem::path& path, double stock, const std::map<int, long long, std::greater<>>& pieces)
+{
+    std::ofstream out(path);
+    out << stock << "\n";
+    for (const auto& [length, count] : pieces)
+        out << length << " " << count << "\n";
+}
+
+// A job of 50 pieces of 12 lengths, and 1,000 pieces of 20 lengths, on 6 m bars.
+void writeJobs(const std::filesystem::path& dir)
+{
+    std::filesystem::create_directories(dir);
+    std::mt19937 rng(20261217);
+    for (int k = 0; k < 5; ++k) {
+        std::map<int, long long, std::greater<>> job;
+        std::uniform_int_distribution<int> length(250, 2800);
+        std::vector<int> lengths;
+        for (int i = 0; i < 12; ++i)
+            lengths.push_back(length(rng));
+        for (int i = 0; i < 50; ++i)
+            ++job[lengths[static_cast<std::size_t>(i) % lengths.size()]];
+        writeInstance(dir / ("workshop50_" + std::to_string(k) + ".txt"), 6000, job);
+        std::map<int, long long, std::greater<>> big;
+        std::uniform_int_distribution<int> blength(300, 3000);
+        std::vector<int> blengths;
+        for (int i = 0; i < 20; ++i)
+            blengths.push_back(blength(rng));
+        for (int i = 0; i < 1000; ++i)
+            ++big[blengths[static_cast<std::size_t>(i) % blengths.size()]];
+        writeInstance(dir / ("mixed1000_" + std::to_string(k) + ".txt"), 6000, big);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int repeat = 5;
+    double kerf = 0, trim = 0;
+    long timeMs = 2000;
+    std::map<std::string, long long> optima;
+    std::vector<std::string> files;
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        const bool hasValue = a + 1 < argc;
+        if (arg == "--repeat" && hasValue) {
+            repeat = std::max(1, std::stoi(argv[++a]));
+        } else if (arg == "--time-ms" && hasValue) {
+            timeMs = std::stol(argv[++a]);
+        } else if (arg == "--kerf" && hasValue) {
+            kerf = std::stod(argv[++a]);
+        } else if (arg == "--trim" && hasValue) {
+            trim = std::stod(argv[++a]);
+        } else if (arg == "--write-jobs" && hasValue) {
+            writeJobs(argv[++a]);
+            return 0;
+        } else if (arg == "--optima" && hasValue) {
+            std::ifstream in(argv[++a]);
+            std::string line;
+            std::getline(in, line);
+            while (std::getline(in, line)) {
+                std::stringstream fields(line);
+                std::vector<std::string> cell;
+                for (std::string c; std::getline(fields, c, ',');)
+                    cell.push_back(c);
+                if (cell.size() >= 5)
+                    optima[cell[0]] = std::stoll(cell[4]);
+            }
+        } else {
+            files.push_back(arg);
+        }
+    }
+    int failures = 0;
+    std::printf("%-28s %6s %6s %6s %4s %6s %10s %10s\n", "instance", "pieces", "bars", "bound", "opt", "known",
+                "median ms", "max ms");
+    for (const std::string& file : files) {
+        Instance inst;
+        if (!readInstance(file, inst)) {
+            std::fprintf(stderr, "cannot read %s\n", file.c_str());
+            ++failures;
+            continue;
+        }
+        velmora::CuttingRequest request;
+        request.pieces = inst.pieces;
+        request.stock = {{inst.stockLength, 0, 0}};
+        request.kerfMm = kerf;
+        request.trimMm = trim;
+        request.timeLimit = std::chrono::milliseconds(timeMs);
+        std::vector<double> times;
+        velmora::CuttingPlan plan;
+        for (int r = 0; r < repeat; ++r) {
+            const auto start = std::chrono::steady_clock::now();
+            plan = velmora::planCuts(request);
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        long long pieces = 0;
+        for (const auto& p : inst.pieces)
+            pieces += p.count;
+        const auto known = optima.find(inst.name);
+        std::printf("%-28s %6lld %6zu %6lld %4s %6s %10.2f %10.2f\n", inst.name.c_str(), pieces, plan.bars.size(),
+                    static_cast<long long>(plan.lowerBound), plan.optimal ? "yes" : "no",
+                    known == optima.end() ? "-" : std::to_string(known->second).c_str(), times[times.size() / 2],
+                    times.back());
+    }
+    return failures == 0 ? 0 : 1;
+}
