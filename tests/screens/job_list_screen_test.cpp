@@ -278,6 +278,34 @@ TEST_F(JobListScreenTest, ThePdfIsAQuoteWhoseTotalsAndVatAreRightToTheCent)
     }
 }
 
+// Money has the currency's own minor unit (none for the yen) and thousands separators whatever the
+// decimals setting; no VAT rate set: no VAT line at all.
+TEST_F(JobListScreenTest, ThePdfWritesYenWithoutDecimalsAndNoVatLineWithoutARate)
+{
+    settings.setDecimals(4);
+    store.setName("Yard");
+    HistoryEntry yen = beam(1);
+    yen.currency = "JPY";
+    yen.kgPrice = 1500;
+    yen.pieces = 3;
+    yen.result = CalcEngine::calculateForArea(2848, CalcMode::byLength, 6000, std::nullopt, 3, 7.85, 1500);
+    store.addLine(yen);
+    JobListScreenState screen(store, settings);
+    ASSERT_TRUE(screen.exportPdf(QUrl::fromLocalFile(out("yen.pdf"))));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out("yen.pdf"), QStringLiteral("-")});
+    ASSERT_FALSE(text.isEmpty());
+    const std::int64_t whole = QString::fromStdString(fixedText(yen.result.totalPrice, 0)).toLongLong();
+    QString grouped = QString::number(whole);
+    for (int at = grouped.size() - 3; at > 0; at -= 3)
+        grouped.insert(at, QLatin1Char(','));
+    ASSERT_GE(whole, 1000);
+    EXPECT_TRUE(text.contains("1,500 JPY/kg")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Total\\s+" + grouped + " JPY"))) << grouped.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(grouped + "\\.\\d"))) << "no decimals for the yen";
+    EXPECT_FALSE(text.contains("VAT")) << "no rate, no company VAT number: no VAT anywhere";
+    EXPECT_TRUE(text.contains("Yard \u2014 page 1 of 1"));
+}
+
 // The lines change by rows: a count of pieces changes its one row, a move moves it, an added or
 // removed line inserts or removes it; never a reset. After each, the totals are what a count over
 // every line shows (a fresh screen counts them so).
