@@ -51,22 +51,20 @@ void writeJobs(const std::filesystem::path& dir)
 {
     std::filesystem::create_directories(dir);
     std::mt19937 rng(20261217);
-    for (int k = 0; k < 5; ++k) {
-        std::map<int, long long, std::greater<>> job;
-        std::uniform_int_distribution<int> length(250, 2800);
+    // `pieces` pieces of `kinds` random lengths in [low, high], spread evenly over the kinds.
+    const auto job = [&rng](int kinds, int pieces, int low, int high) {
+        std::map<int, long long, std::greater<>> counts;
+        std::uniform_int_distribution<int> length(low, high);
         std::vector<int> lengths;
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < kinds; ++i)
             lengths.push_back(length(rng));
-        for (int i = 0; i < 50; ++i)
-            ++job[lengths[static_cast<std::size_t>(i) % lengths.size()]];
-        writeInstance(dir / ("workshop50_" + std::to_string(k) + ".txt"), 6000, job);
-        std::map<int, long long, std::greater<>> big;
-        std::uniform_int_distribution<int> blength(300, 3000);
-        std::vector<int> blengths;
-        for (int i = 0; i < 20; ++i)
-            blengths.push_back(blength(rng));
-        for (int i = 0; i < 1000; ++i)
-            ++big[blengths[static_cast<std::size_t>(i) % blengths.size()]];
+        for (int i = 0; i < pieces; ++i)
+            ++counts[lengths[static_cast<std::size_t>(i) % lengths.size()]];
+        return counts;
+    };
+    for (int k = 0; k < 5; ++k) {
+        writeInstance(dir / ("workshop50_" + std::to_string(k) + ".txt"), 6000, job(12, 50, 250, 2800));
+        const auto big = job(20, 1000, 300, 3000);
         writeInstance(dir / ("mixed1000_" + std::to_string(k) + ".txt"), 6000, big);
     }
 }

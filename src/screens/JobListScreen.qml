@@ -181,6 +181,10 @@ Page {
         // acts on the line that takes its place.
         function removeLine(row) {
             const hadFocus = lines.activeFocus
+            // A control of the card that goes gives the focus back to the list first: the view
+            // may keep that card aside for reuse, and the list's focus would return to it.
+            if (hadFocus && Window.activeFocusItem !== lines)
+                Window.activeFocusItem.focus = false
             jobList.remove(row)
             if (hadFocus && !jobList.empty)
                 lines.forceActiveFocus(Qt.OtherFocusReason)

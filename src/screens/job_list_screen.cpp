@@ -249,11 +249,11 @@ void JobListScreenState::remove(int row)
     if (row < 0 || row >= rowCount())
         return;
     const HistoryEntry gone = m_lines[static_cast<std::size_t>(row)];
-    m_store.removeLine(gone.id, Save::background);
+    m_store.removeLine(gone.id);  // at once: one key, not typing, and the focus then settles on the list as it is
     // Taken back while the message shows: the line returns where it stood.
     JobListStore* store = &m_store;
     SnackHost::instance().show(QStringLiteral("Removed ") + qs(history::titleLine(gone)), QStringLiteral("Undo"),
-                               [store, gone, row] { store->restoreLine(gone, static_cast<std::size_t>(row), Save::background); });
+                               [store, gone, row] { store->restoreLine(gone, static_cast<std::size_t>(row)); });
 }
 
 int JobListScreenState::move(int row, int to)

@@ -204,17 +204,16 @@ void JobListStore::Format::apply(Doc& book, const Change& change)
         }
         break;
     case Change::name:
-        job->name = change.text;
-        break;
     case Change::note:
-        job->note = change.text;
-        break;
     case Change::customer:
-        job->customer = change.text;
+    case Change::reference: {
+        std::string JobList::*const field = change.kind == Change::name   ? &JobList::name
+                                           : change.kind == Change::note ? &JobList::note
+                                           : change.kind == Change::customer ? &JobList::customer
+                                                                             : &JobList::reference;
+        job->*field = change.text;
         break;
-    case Change::reference:
-        job->reference = change.text;
-        break;
+    }
     case Change::replace:
         book.open = change.list;
         return;

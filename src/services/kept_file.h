@@ -69,7 +69,7 @@ public:
     // On failure nothing is known of the file: the next change reads it again before it writes.
     void load(const QString& documentsFolder)
     {
-        settle();
+        abandonWrite();
         m_retryTimer.stop();
         QString error;
         if (!m_file.load(documentsFolder, &error))
@@ -81,7 +81,7 @@ public:
     // No file: `why` is what the user was told at start (so a failed change says nothing more).
     void loadInMemory(const QString& why)
     {
-        settle();
+        abandonWrite();
         m_retryTimer.stop();
         m_file.loadInMemory();
         delete m_watcher;
@@ -197,6 +197,17 @@ private:
     {
         if (m_writing)
             m_write.waitForFinished();
+    }
+
+    // Another file is read in place of this one: what was still being written, and any failure
+    // of it, belong to the file left behind and are not told against the new one.
+    void abandonWrite()
+    {
+        wait();
+        m_writing = false;
+        m_refreshAfterWrite = false;
+        m_toldUser = false;
+        m_saveError.clear();
     }
 
     // A failure is told once, until a write succeeds; a retry that succeeds says so.

@@ -209,6 +209,25 @@ TEST_F(JobListStoreTest, ABackgroundWriteThatFailsIsToldOnceAndRetried)
     EXPECT_EQ(onDisk().name, "Gate B");
 }
 
+// A store that reads another folder drops what it was still writing to the old one, and tells no
+// failure of it against the new one.
+TEST_F(JobListStoreTest, LoadingAnotherFolderDropsWhatTheOldOneWasStillWriting)
+{
+    store.load(documents.path());
+    ASSERT_TRUE(store.addLine(line(0, 1)));
+    QFile::remove(path());
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("joblist.json")));  // the write in the background fails
+    QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
+    store.setNote("old", Save::background);
+    QTemporaryDir other;
+    store.load(other.path());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(snacks.count(), 0);
+    EXPECT_TRUE(store.saveError().isEmpty());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_EQ(store.list(), JobList{});
+}
+
 // Several jobs: a new one keeps the old, any can be opened, renamed, copied and deleted (and put
 // back); every change lands in the file and a new store reads them all back.
 TEST_F(JobListStoreTest, JobsAreKeptOpenedRenamedCopiedDeletedAndRestored)
