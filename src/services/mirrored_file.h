@@ -82,12 +82,8 @@ public:
     // holding the lock) when it stays pending.
     bool change(Change c, QString* error, int* code)
     {
-        m_pending.push_back(std::move(c));
-        bool written = false;
-        if (!m_memoryOnly)
-            written = commit(error, code);
-        rebuild();
-        return written;
+        queue(std::move(c));  // shown at once; a commit shows what it read and wrote
+        return !m_memoryOnly && commit(error, code);
     }
 
     // Applies the change, to be written by a commit started later.
@@ -104,9 +100,7 @@ public:
             return true;
         if (m_memoryOnly)
             return false;
-        const bool written = commit(error, code);
-        rebuild();
-        return written;
+        return commit(error, code);
     }
 
     // Reads the file again when another program changed it; true when what is shown changed.
