@@ -35,6 +35,8 @@ constexpr std::uint64_t finishSteps = 20000;
 
 // Jobs up to this many pieces that the LP leaves unproven get the complete search.
 constexpr std::int64_t smallJob = 30;
+// Steps the complete search may take on a small job before the LP search has its turn.
+constexpr std::uint64_t quickSteps = 200000;
 
 struct ItemType {
     double lengthMm;
@@ -547,6 +549,7 @@ public:
         for (const StockType& st : p.stocks)
             m_cheapest = std::min(m_cheapest, st.cost / static_cast<double>(st.capacity));
         m_unplaced.assign(p.items.size(), 0);
+        m_placedIn.assign(m_pieces.size(), 0);
     }
 
     bool run(Solution& best)
@@ -586,19 +589,22 @@ private:
         const auto item = static_cast<std::size_t>(m_pieces[k]);
         const std::int64_t w = m_p.items[item].width;
         bool placed = false;
+        // Pieces alike go into bars in the order of the bars: any other order is the same plan.
+        const std::size_t first = k > 0 && m_pieces[k - 1] == m_pieces[k] ? m_placedIn[k - 1] : 0;
         // Bars alike (same stock, same room) give the same futures: try one of them.
         // By index: deeper calls open bars, which may move them.
-        for (std::size_t b = 0; b < m_bars.size(); ++b) {
+        for (std::size_t b = first; b < m_bars.size(); ++b) {
             if (m_bars[b].room < w)
                 continue;
             bool seen = false;
-            for (std::size_t e = 0; e < b && !seen; ++e)
+            for (std::size_t e = first; e < b && !seen; ++e)
                 seen = m_bars[e].stock == m_bars[b].stock && m_bars[e].room == m_bars[b].room;
             if (seen)
                 continue;
             placed = true;
             m_bars[b].room -= w;
             ++m_bars[b].count[item];
+            m_placedIn[k] = b;
             go(k + 1, cost, room - w);
             --m_bars[b].count[item];
             m_bars[b].room += w;
@@ -612,12 +618,14 @@ private:
                 --m_available[s];
             m_bars.push_back({static_cast<int>(s), st.capacity - w, std::vector<std::int64_t>(m_p.items.size(), 0)});
             ++m_bars.back().count[item];
+            m_placedIn[k] = m_bars.size() - 1;
             go(k + 1, cost + st.cost, room + st.capacity - w);
             m_bars.pop_back();
             if (m_available[s] >= 0)
                 ++m_available[s];
         }
         if (!placed) {
+            m_placedIn[k] = m_bars.size();
             ++m_unplaced[item];
             go(k + 1, cost + m_p.penalty, room);
             --m_unplaced[item];
@@ -632,6 +640,7 @@ private:
     std::vector<int> m_pieces;
     std::vector<std::int64_t> m_suffix;
     std::vector<std::int64_t> m_unplaced;
+    std::vector<std::size_t> m_placedIn;  // the bar each piece went into
     std::vector<OpenBar> m_bars;
     double m_cheapest = 0;
     Solution* m_best = nullptr;
@@ -1030,26 +1039,32 @@ CuttingPlan planCuts(const CuttingRequest& request, const std::atomic<bool>* can
         if (p.barCount && allPlaced && static_cast<std::int64_t>(best.bars.size()) == plan.lowerBound) {
             plan.optimal = !cancelled;
         } else if (!cancelled) {
-            Search search(p, deadline, cancel);
-            search.run(best);
-            // The search's bound holds for plans better than the one it had: never above the plan found.
-            if (p.barCount && p.penalty == 0 && search.rootOk())
-                plan.lowerBound = std::min(std::max(plan.lowerBound, static_cast<std::int64_t>(search.rootBound())),
-                                           static_cast<std::int64_t>(best.bars.size()));
-            plan.optimal = search.rootOk() && best.cost <= search.rootBound() + 1e-7;
             std::int64_t pieces = 0;
             for (const ItemType& item : p.items)
                 pieces += item.demand;
-            if (!plan.optimal && pieces <= smallJob) {
-                std::vector<std::int64_t> demand(p.items.size()), available(p.stocks.size());
-                for (std::size_t i = 0; i < demand.size(); ++i)
-                    demand[i] = p.items[i].demand;
-                for (std::size_t s = 0; s < available.size(); ++s)
-                    available[s] = p.stocks[s].available;
-                SmallSearch small(p, demand, available, deadline, cancel, std::numeric_limits<std::uint64_t>::max());
-                plan.optimal = small.run(best);
-                if (plan.optimal && p.barCount && p.penalty == 0)
+            const auto completeSearch = [&](std::uint64_t steps) {
+                SmallSearch small(p, demand, available, deadline, cancel, steps);
+                const bool proven = small.run(best);
+                if (proven && p.barCount && p.penalty == 0)
                     plan.lowerBound = static_cast<std::int64_t>(best.bars.size());
+                return proven;
+            };
+            // A workshop's job: the complete search usually ends at once, and proves its plan best
+            // where the LP bound cannot (prices, offcuts in stock).
+            plan.optimal = !p.barCount && pieces <= smallJob && completeSearch(quickSteps);
+            if (!plan.optimal) {
+                // The LP search first; small jobs keep half the time for the complete search.
+                const auto searchDeadline =
+                    pieces <= smallJob ? Clock::now() + (deadline - Clock::now()) / 2 : deadline;
+                Search search(p, searchDeadline, cancel);
+                search.run(best);
+                // The search's bound holds for plans better than the one it had: never above the plan found.
+                if (p.barCount && p.penalty == 0 && search.rootOk())
+                    plan.lowerBound = std::min(std::max(plan.lowerBound, static_cast<std::int64_t>(search.rootBound())),
+                                               static_cast<std::int64_t>(best.bars.size()));
+                plan.optimal = search.rootOk() && best.cost <= search.rootBound() + 1e-7;
+                if (!plan.optimal && pieces <= smallJob)
+                    plan.optimal = completeSearch(std::numeric_limits<std::uint64_t>::max());
             }
             plan.optimal = plan.optimal && !(cancel && cancel->load(std::memory_order_relaxed));
         }

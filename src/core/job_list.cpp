@@ -74,6 +74,37 @@ void appendJobMembers(std::string& out, const JobList& list)
         out += ",\"reference\":";
         appendJsonString(out, list.reference);
     }
+    if (!list.cutting.empty()) {
+        Json groups = Json::array();
+        for (const auto& [key, settings] : list.cutting.groups) {
+            Json group = Json{{"group", key}};
+            group.update(settings.toJson());
+            groups.push_back(std::move(group));
+        }
+        out += ",\"cutting\":";
+        appendCompactJson(out, groups);
+    }
+}
+
+// The plan's inputs are easily made again: a member this version cannot read costs the plan, not
+// the job.
+JobCutting cuttingFromJson(const Json& object)
+{
+    JobCutting cutting;
+    const Json* groups = json::member(object, "cutting");
+    if (!groups || !groups->is_array())
+        return cutting;
+    for (const Json& group : *groups) {
+        try {
+            if (!group.is_object())
+                continue;
+            const std::string key = json::text(group, "group", "");
+            if (!key.empty() && !cutting.find(key))
+                cutting.set(key, CutSettings::fromJson(group));
+        } catch (const Json::exception&) {
+        }
+    }
+    return cutting;
 }
 
 JobList jobFromJson(const Json& object, std::string_view what)
@@ -86,6 +117,7 @@ JobList jobFromJson(const Json& object, std::string_view what)
     list.date = json::text(object, "date", list.date);
     list.customer = json::text(object, "customer", list.customer);
     list.reference = json::text(object, "reference", list.reference);
+    list.cutting = cuttingFromJson(object);
     if (const Json* lines = json::member(object, "lines")) {
         if (!lines->is_array())
             json::throwWrongKind("lines", "array", lines->type_name());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/history/history_entry.h"
+#include "core/job_cutting.h"
 #include "core/weight_unit.h"
 
 namespace velmora {
@@ -22,6 +23,8 @@ struct JobList {
     std::string reference;
     std::string date;
     std::vector<HistoryEntry> lines;
+    // The cutting plan's inputs per group of lines; empty until the user makes a plan.
+    JobCutting cutting;
 
     bool operator==(const JobList&) const = default;
     bool blank() const { return lines.empty() && note.empty() && customer.empty() && reference.empty(); }
@@ -39,8 +42,8 @@ struct JobBook {
 };
 
 // One job's text: {"name":…,"note":…,"lines":[…],"id":…,"date":…}, the lines as the history writes
-// them, then "customer" and "reference" when they are not empty (a reader that does not know them
-// skips them).
+// them, then "customer" and "reference" when they are not empty, and "cutting" (the plan's inputs,
+// [{"group":key, "stock":…, …}]) when there is a plan; a reader that does not know them skips them.
 std::string encodeJobList(const JobList& list);
 // Reads what encodeJobList wrote. Missing or null members take the defaults, line elements that are
 // not objects are skipped. Throws Json::parse_error for text that is not JSON, Json::out_of_range for
