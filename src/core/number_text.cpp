@@ -216,17 +216,20 @@ std::string groupedText(double value, int decimals)
     return text;
 }
 
-std::optional<double> percentFromText(std::string_view text)
+namespace {
+
+void trimSpaces(std::string_view& text)
 {
     const auto space = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && space(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && space(text.back()))
         text.remove_suffix(1);
-    if (!text.empty() && text.back() == '%')
-        text.remove_suffix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
+}
+
+// Digits with at most one point or comma between them, at most 16 characters.
+std::optional<double> plainNumber(std::string_view text)
+{
     if (text.empty() || text.size() > 16)
         return std::nullopt;
     std::string plain;
@@ -245,9 +248,52 @@ std::optional<double> percentFromText(std::string_view text)
         return std::nullopt;
     double value = 0;
     const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (error != std::errc() || end != plain.data() + plain.size() || value < 0 || value > 100)
+    if (error != std::errc() || end != plain.data() + plain.size())
         return std::nullopt;
     return value;
+}
+
+} // namespace
+
+std::optional<double> percentFromText(std::string_view text)
+{
+    trimSpaces(text);
+    if (!text.empty() && text.back() == '%')
+        text.remove_suffix(1);
+    trimSpaces(text);
+    const std::optional<double> value = plainNumber(text);
+    if (!value || *value < 0 || *value > 100)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit)
+{
+    trimSpaces(text);
+    std::size_t digits = 0;
+    while (digits < text.size() && ((text[digits] >= '0' && text[digits] <= '9') || text[digits] == '.' || text[digits] == ','))
+        ++digits;
+    std::string_view unitText = text.substr(digits);
+    text = text.substr(0, digits);
+    trimSpaces(unitText);
+    Unit unit = defaultUnit;
+    if (!unitText.empty()) {
+        static constexpr std::pair<std::string_view, Unit> names[] = {
+            {"mm", Unit::mm}, {"cm", Unit::cm}, {"m", Unit::m}, {"in", Unit::inch}, {"inch", Unit::inch},
+            {"\"", Unit::inch}, {"ft", Unit::ft}, {"'", Unit::ft}};
+        const auto it = std::find_if(std::begin(names), std::end(names),
+                                     [&](const auto& n) { return n.first == unitText; });
+        if (it == std::end(names))
+            return std::nullopt;
+        unit = it->second;
+    }
+    const std::optional<double> value = plainNumber(text);
+    if (!value)
+        return std::nullopt;
+    const double mm = *value * mmFactor(unit);
+    if (!(mm >= 0 && mm <= 1e7))
+        return std::nullopt;
+    return mm;
 }
 
 } // namespace velmora

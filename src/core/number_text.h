@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/shape_def.h"
 #include "core/weight_unit.h"
 
 namespace velmora {
@@ -49,5 +50,10 @@ std::string groupedText(double value, int decimals);
 // A percentage as typed: digits with at most one point or comma, spaces around and a "%" after
 // allowed, from 0 to 100. Nothing for anything else (signs, letters, exponents, an empty text).
 std::optional<double> percentFromText(std::string_view text);
+
+// A length as typed into a plan: digits with at most one point or comma, then optionally a unit
+// (mm, cm, m, in, inch, ", ft, '), spaces around allowed; without one, `defaultUnit`. In mm, from 0
+// to 1e7 (ten kilometres). Nothing for anything else (signs, exponents, other words, empty).
+std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit);
 
 } // namespace velmora

@@ -36,6 +36,14 @@ Page {
             onClicked: screen.openJobs()
         }
         IconButton {
+            objectName: "cuttingPlanButton"
+            iconName: "content_cut"
+            tip: "Cutting plan (Ctrl+K)"
+            enabled: !jobList.empty
+            opacity: enabled ? 1 : 0.38
+            onClicked: screen.openCuttingPlan()
+        }
+        IconButton {
             objectName: "exportCsvButton"
             iconName: "file_download"
             tip: "Export CSV\u2026"
@@ -54,6 +62,15 @@ Page {
     }
     function openJobs() {
         screen.StackView.view.push(Qt.resolvedUrl("JobsScreen.qml"))
+    }
+    function openCuttingPlan() {
+        screen.StackView.view.push(Qt.resolvedUrl("CuttingPlanScreen.qml"))
+    }
+    // Ctrl+P stays print's.
+    Shortcut {
+        sequences: ["Ctrl+K"]
+        enabled: screen.StackView.status === StackView.Active && !jobList.empty
+        onActivated: screen.openCuttingPlan()
     }
 
     Shortcut {

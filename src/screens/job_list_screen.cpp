@@ -15,6 +15,7 @@
 #include "core/history/history_text.h"
 #include "screens/jobs_screen.h"
 #include "services/job_list_pdf.h"
+#include "services/cutting_planner.h"
 #include "services/job_list_store.h"
 #include "services/settings_store.h"
 #include "widgets/dim_input_row.h"
@@ -37,13 +38,21 @@ bool sameIds(const std::vector<HistoryEntry>& a, const std::vector<HistoryEntry>
 } // namespace
 
 JobListScreenState::JobListScreenState(QObject* parent)
-    : JobListScreenState(JobListStore::instance(), SettingsStore::instance(), parent)
+    : JobListScreenState(JobListStore::instance(), SettingsStore::instance(), &CuttingPlanner::instance(), parent)
 {
 }
 
 JobListScreenState::JobListScreenState(JobListStore& store, SettingsStore& settings, QObject* parent)
-    : QAbstractListModel(parent), m_store(store), m_settings(settings)
+    : JobListScreenState(store, settings, nullptr, parent)
 {
+}
+
+JobListScreenState::JobListScreenState(JobListStore& store, SettingsStore& settings, CuttingPlanner* planner,
+                                       QObject* parent)
+    : QAbstractListModel(parent), m_store(store), m_settings(settings), m_planner(planner)
+{
+    if (m_planner)
+        connect(m_planner, &CuttingPlanner::planChanged, this, &JobListScreenState::showTotals);
     const JobList list = m_store.list();
     m_lines = list.lines;
     m_name = list.name;
@@ -174,6 +183,24 @@ void JobListScreenState::showTotals()
         add(QStringLiteral("Total price"), qs(fixedText(price, decimals)) + QChar(0x00A0) + qs(currency));
     for (const auto& [material, kg] : t.kgByMaterial)
         add(qs(material), qs(weightWithLargeUnit(kg, decimals, m_settings.weightUnit(), "\u00A0")));
+    // With a cutting plan: what the bars to buy weigh and cost, beside the pieces' totals.
+    if (m_planner && m_planner->hasPlan() && !m_planner->plans().empty()) {
+        double stockKg = 0;
+        std::vector<std::pair<std::string, double>> stockPrice;
+        for (const JobCutPlan& p : m_planner->plans()) {
+            stockKg += p.result.boughtKg;
+            if (!p.result.priced)
+                continue;
+            const auto it = std::find_if(stockPrice.begin(), stockPrice.end(), [&](const auto& s) { return s.first == p.group.currency; });
+            if (it == stockPrice.end())
+                stockPrice.emplace_back(p.group.currency, p.result.boughtPrice);
+            else
+                it->second += p.result.boughtPrice;
+        }
+        add(QStringLiteral("Stock to buy"), qs(weightWithLargeUnit(stockKg, decimals, m_settings.weightUnit(), "\u00A0")));
+        for (const auto& [currency, price] : stockPrice)
+            add(QStringLiteral("Stock price"), qs(fixedText(price, decimals)) + QChar(0x00A0) + qs(currency));
+    }
     m_totalsRows = rows;
     m_totalsText = QStringLiteral("Totals. ") + parts.join(QStringLiteral(". "));
     emit totalsChanged();

@@ -13,6 +13,7 @@
 
 namespace velmora {
 
+class CuttingPlanner;
 class JobListStore;
 class SettingsStore;
 
@@ -42,6 +43,8 @@ public:
 
     explicit JobListScreenState(QObject* parent = nullptr);
     JobListScreenState(JobListStore& store, SettingsStore& settings, QObject* parent = nullptr);
+    // With a planner, the totals add the stock its cutting plan buys, and the exports carry the plan.
+    JobListScreenState(JobListStore& store, SettingsStore& settings, CuttingPlanner* planner, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -111,6 +114,7 @@ private:
 
     JobListStore& m_store;
     SettingsStore& m_settings;
+    CuttingPlanner* m_planner = nullptr;
     std::vector<HistoryEntry> m_lines;
     // Kept as lines change: a change of one line's pieces costs the same in a list of any length.
     JobTotals m_totals;

@@ -97,6 +97,11 @@ bool JobListStore::setReference(const std::string& reference, Save how)
     return change({.kind = Change::reference, .text = reference}, how);
 }
 
+bool JobListStore::setCutting(const JobCutting& groups, Save how)
+{
+    return change({.kind = Change::cutting, .plan = groups}, how);
+}
+
 bool JobListStore::replace(JobList list)
 {
     return change({.kind = Change::replace, .list = std::move(list)});
@@ -158,6 +163,7 @@ void JobListStore::Format::apply(Doc& book, const Change& change)
     case Change::note:
     case Change::customer:
     case Change::reference:
+    case Change::cutting:
         job = book.find(*change.job);
         if (!job)
             return;
@@ -214,6 +220,10 @@ void JobListStore::Format::apply(Doc& book, const Change& change)
         job->*field = change.text;
         break;
     }
+    case Change::cutting:
+        for (const auto& [key, settings] : change.plan.groups)
+            job->cutting.set(key, settings);
+        break;
     case Change::replace:
         book.open = change.list;
         return;

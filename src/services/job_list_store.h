@@ -61,6 +61,8 @@ public:
     bool setCustomer(const std::string& customer, Save how = Save::now);
     bool setReference(const std::string& reference, Save how = Save::now);
     bool replace(JobList list);                          // the open job's content, as it is given
+    // The cutting plan's inputs for these groups of the open job; other groups keep theirs.
+    bool setCutting(const JobCutting& groups, Save how = Save::now);
 
     // Jobs. newJob keeps the open one and opens a new, empty one, and gives its id (shown at once
     // also when the write failed, as every change is). deleteJob of the open job opens the newest
@@ -88,7 +90,7 @@ signals:
 
 private:
     struct Change {
-        enum Kind { add, update, remove, restore, move, name, note, customer, reference, replace,
+        enum Kind { add, update, remove, restore, move, name, note, customer, reference, cutting, replace,
                     newJob, openJob, duplicateJob, deleteJob, restoreJob } kind;
         // The job changed: its lines, name or note (none given: the open one); the job opened,
         // copied or deleted.
@@ -97,6 +99,7 @@ private:
         std::int64_t id = 0;          // remove, move: the line; newJob, duplicateJob: the new job
         std::size_t position = 0;     // restore, move, restoreJob
         std::string text{};           // name, note, customer, reference
+        JobCutting plan{};            // cutting
         JobList list{};               // replace, restoreJob
         bool open = false;            // restoreJob
         std::string date{};           // when the change was made

@@ -1,5 +1,7 @@
 #include "services/settings_store.h"
 
+#include "core/shape_def.h"
+
 #include <QJSEngine>
 #include <algorithm>
 
@@ -237,6 +239,32 @@ void SettingsStore::setCompanyField(const QString& field, const QString& text)
         return;
     *part = field == kCompanyAddress ? trimmedLines(text) : text.simplified();
     finishWrite(!m_preferences || m_preferences->setText(field, *part), "company");
+}
+
+CutSettings SettingsStore::cutSettingsFor(const std::string& shapeId) const
+{
+    if (const auto it = m_cutSettings.find(shapeId); it != m_cutSettings.end())
+        return it->second;
+    if (m_preferences && shapeDefById(shapeId)) {
+        if (const auto text = m_preferences->text(QStringLiteral("cutting/") + QString::fromStdString(shapeId))) {
+            // Kept by this program, but any text may be there: what cannot be read gives the defaults.
+            try {
+                return CutSettings::fromJson(Json::parse(text->toStdString()));
+            } catch (const Json::exception&) {
+            }
+        }
+    }
+    return {};
+}
+
+void SettingsStore::setCutSettingsFor(const std::string& shapeId, const CutSettings& settings)
+{
+    if (!shapeDefById(shapeId) || cutSettingsFor(shapeId) == settings)
+        return;
+    m_cutSettings[shapeId] = settings;
+    finishWrite(!m_preferences || m_preferences->setText(QStringLiteral("cutting/") + QString::fromStdString(shapeId),
+                                                         QString::fromStdString(compactJson(settings.toJson()))),
+                "cutting");
 }
 
 QString SettingsStore::setVatRateText(const QString& text)

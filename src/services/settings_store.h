@@ -5,10 +5,12 @@
 #include "services/app_singleton.h"
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "core/job_cutting.h"
 #include "core/shape_def.h"
 #include "core/results_card.h"
 
@@ -106,6 +108,10 @@ public:
     // rate kept as it was.
     Q_INVOKABLE QString setVatRateText(const QString& text);
 
+    // The cutting plan's inputs last set for a shape: a new group of that shape starts from them.
+    CutSettings cutSettingsFor(const std::string& shapeId) const;
+    void setCutSettingsFor(const std::string& shapeId, const CutSettings& settings);
+
     Q_INVOKABLE QString fmt(double value) const;
     NumberFormat numberFormat() const;
 
@@ -128,6 +134,7 @@ private:
     std::optional<double> m_vatRate;
     QString m_vatRateText;
     bool m_toldUser = false;
+    std::map<std::string, CutSettings> m_cutSettings;  // read as asked for
 };
 
 } // namespace velmora

@@ -142,3 +142,24 @@ TEST(PercentFromText, TakesRatesFromZeroToAHundredOnly)
     for (const Case& c : cases)
         EXPECT_EQ(percentFromText(c.text), c.rate) << '"' << c.text << '"';
 }
+
+// A plan's length as typed: a unit after the number, or the field's own.
+TEST(LengthFromText, TakesANumberWithAnOptionalUnit)
+{
+    struct Case { const char* text; Unit unit; std::optional<double> mm; };
+    const Case cases[] = {
+        {"6000", Unit::mm, 6000}, {" 6 m", Unit::mm, 6000}, {"600cm", Unit::mm, 6000}, {"20 ft", Unit::mm, 6096},
+        {"20", Unit::ft, 6096}, {"20'", Unit::mm, 6096}, {"3/8", Unit::inch, std::nullopt}, {"0,125 in", Unit::mm, 3.175},
+        {"2\"", Unit::mm, 50.8}, {"0", Unit::mm, 0}, {"12 inch", Unit::mm, 304.8}, {"10000 m", Unit::mm, 1e7},
+        {"", Unit::mm, std::nullopt}, {"m", Unit::mm, std::nullopt}, {"-5", Unit::mm, std::nullopt},
+        {"1e3", Unit::mm, std::nullopt}, {"6 km", Unit::mm, std::nullopt}, {"10001 m", Unit::mm, std::nullopt},
+        {"6 m m", Unit::mm, std::nullopt}, {"nan", Unit::mm, std::nullopt}, {"6.0.0", Unit::mm, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> mm = lengthFromText(c.text, c.unit);
+        ASSERT_EQ(mm.has_value(), c.mm.has_value()) << '"' << c.text << '"';
+        if (mm) {
+            EXPECT_NEAR(*mm, *c.mm, 1e-9) << '"' << c.text << '"';
+        }
+    }
+}

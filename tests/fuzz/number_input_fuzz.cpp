@@ -29,5 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!velmora::percentFromText(velmora::roundedText(*rate, 3)) || velmora::groupedText(*rate * 1e6, 2).empty())
             std::abort();
     }
+    for (const velmora::Unit unit : velmora::allUnits()) {
+        if (const auto mm = velmora::lengthFromText(text, unit); mm && !(*mm >= 0 && *mm <= 1e7))
+            std::abort();
+    }
     return 0;
 }

@@ -1,0 +1,311 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// One group of a cutting plan: the lines cut from the same bars, the stock and saw they are cut
+// with, and the plan: what to buy, each bar to scale, what is left over.
+Rectangle {
+    id: card
+    required property CuttingPlanScreenState plan
+    required property int index
+    required property string title
+    required property string material
+    required property string pieces
+    required property var stock
+    required property var offcuts
+    required property string kerf
+    required property string trim
+    required property string keepFrom
+    required property string status
+    required property bool optimal
+    required property bool hasPlan
+    required property var summary
+    required property var patterns
+    required property string left
+    required property string tooLong
+    required property string problem
+    required property string priceUnit
+
+    readonly property bool wide: width >= 560
+    readonly property real inset: 16
+
+    implicitHeight: column.implicitHeight + 2 * inset
+    radius: 12
+    color: AppState.card
+    border.width: 1
+    border.color: AppState.divider
+
+    Column {
+        id: column
+        x: card.inset
+        y: card.inset
+        width: card.width - 2 * card.inset
+        spacing: 12
+
+        Column {
+            width: parent.width
+            spacing: 2
+            Label {
+                width: parent.width
+                text: card.title + " \u00B7 " + card.material
+                color: AppState.text
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Label {
+                width: parent.width
+                text: card.pieces
+                color: AppState.textSecondary
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+                Accessible.name: "Pieces: " + text
+            }
+        }
+
+        // The stock on offer, each length on its own row.
+        Label {
+            text: "Stock lengths"
+            color: AppState.text
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Repeater {
+            model: card.stock
+            delegate: Flow {
+                id: stockRow
+                required property var modelData
+                required property int index
+                width: column.width
+                spacing: 8
+                readonly property real fieldWidth: card.wide ? (width - 3 * spacing - 40) / 3 : (width - spacing - 40) / 2
+                PlanField {
+                    objectName: "stockLength" + stockRow.index
+                    width: stockRow.fieldWidth
+                    label: "Length"
+                    unit: card.plan.lengthUnit
+                    value: stockRow.modelData.length
+                    commit: (text) => card.plan.setStock(card.index, stockRow.index, "length", text)
+                }
+                PlanField {
+                    width: stockRow.fieldWidth
+                    label: "Price per bar"
+                    placeholder: card.priceUnit
+                    value: stockRow.modelData.price
+                    commit: (text) => card.plan.setStock(card.index, stockRow.index, "price", text)
+                }
+                PlanField {
+                    width: stockRow.fieldWidth
+                    label: "Bars available"
+                    placeholder: "any"
+                    value: stockRow.modelData.available
+                    commit: (text) => card.plan.setStock(card.index, stockRow.index, "available", text)
+                }
+                IconButton {
+                    y: 17
+                    visible: card.stock.length > 1
+                    iconName: "close"
+                    iconColor: AppState.textSecondary
+                    tip: "Remove stock length " + stockRow.modelData.length + " " + card.plan.lengthUnit
+                    onClicked: card.plan.removeStock(card.index, stockRow.index)
+                }
+            }
+        }
+        TextButton {
+            text: "Add stock length"
+            onClicked: card.plan.addStock(card.index)
+        }
+
+        Label {
+            text: "Offcuts in stock"
+            color: AppState.text
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Repeater {
+            model: card.offcuts
+            delegate: Flow {
+                id: offcutRow
+                required property var modelData
+                required property int index
+                width: column.width
+                spacing: 8
+                readonly property real fieldWidth: (width - spacing - 40) / 2
+                PlanField {
+                    width: offcutRow.fieldWidth
+                    label: "Offcut length"
+                    unit: card.plan.lengthUnit
+                    value: offcutRow.modelData.length
+                    commit: (text) => card.plan.setOffcut(card.index, offcutRow.index, "length", text)
+                }
+                PlanField {
+                    width: offcutRow.fieldWidth
+                    label: "Count"
+                    value: offcutRow.modelData.count
+                    commit: (text) => card.plan.setOffcut(card.index, offcutRow.index, "count", text)
+                }
+                IconButton {
+                    y: 17
+                    iconName: "close"
+                    iconColor: AppState.textSecondary
+                    tip: "Remove offcut " + offcutRow.modelData.length + " " + card.plan.lengthUnit
+                    onClicked: card.plan.removeOffcut(card.index, offcutRow.index)
+                }
+            }
+        }
+        TextButton {
+            text: "Add offcut"
+            onClicked: card.plan.addOffcut(card.index)
+        }
+
+        Flow {
+            id: sawRow
+            width: parent.width
+            spacing: 8
+            readonly property real fieldWidth: card.wide ? (width - 2 * spacing) / 3 : (width - spacing) / 2
+            PlanField {
+                width: sawRow.fieldWidth
+                label: "Saw kerf"
+                unit: card.plan.kerfUnit
+                value: card.kerf
+                commit: (text) => card.plan.setGroup(card.index, "kerf", text)
+            }
+            PlanField {
+                width: sawRow.fieldWidth
+                label: "Trim per bar"
+                unit: card.plan.kerfUnit
+                value: card.trim
+                commit: (text) => card.plan.setGroup(card.index, "trim", text)
+            }
+            PlanField {
+                width: sawRow.fieldWidth
+                label: "Keep offcuts from"
+                unit: card.plan.lengthUnit
+                value: card.keepFrom
+                commit: (text) => card.plan.setGroup(card.index, "keepFrom", text)
+            }
+        }
+
+        Rectangle { width: parent.width; height: 1; color: AppState.divider }
+
+        Label {
+            width: parent.width
+            visible: text !== ""
+            text: card.problem !== "" ? card.problem : card.status
+            color: card.problem !== "" ? AppState.error : card.hasPlan && !card.optimal ? AppState.emphasisText : AppState.text
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            Accessible.name: text
+            Accessible.ignored: !visible
+        }
+
+        Column {
+            width: parent.width
+            spacing: 2
+            Repeater {
+                model: card.summary
+                delegate: Item {
+                    id: summaryRow
+                    required property var modelData
+                    width: column.width
+                    height: Math.max(summaryLabel.implicitHeight, summaryValue.implicitHeight)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData.label + ": " + modelData.value
+                    Label {
+                        id: summaryLabel
+                        width: parent.width * 0.4
+                        text: summaryRow.modelData.label
+                        color: AppState.textSecondary
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                        Accessible.ignored: true
+                    }
+                    Label {
+                        id: summaryValue
+                        anchors.right: parent.right
+                        width: parent.width * 0.6
+                        horizontalAlignment: Text.AlignRight
+                        text: summaryRow.modelData.value
+                        color: AppState.text
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                        Accessible.ignored: true
+                    }
+                }
+            }
+        }
+
+        // Each bar to scale; identical bars once, with their count.
+        Column {
+            width: parent.width
+            spacing: 10
+            Repeater {
+                model: card.patterns
+                delegate: Column {
+                    id: patternRow
+                    required property var modelData
+                    width: column.width
+                    spacing: 3
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData.text
+                    Item {
+                        width: parent.width
+                        height: countText.implicitHeight
+                        Label {
+                            text: patternRow.modelData.label
+                            color: AppState.textSecondary
+                            font.pixelSize: 13
+                            Accessible.ignored: true
+                        }
+                        Label {
+                            id: countText
+                            anchors.right: parent.right
+                            text: "\u00D7 " + patternRow.modelData.count
+                            color: AppState.text
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            Accessible.ignored: true
+                        }
+                    }
+                    CutBarStrip {
+                        width: parent.width
+                        pattern: patternRow.modelData
+                        trim: patternRow.modelData.trim
+                        kerf: patternRow.modelData.kerf
+                        feet: card.plan.lengthUnit === "ft"
+                        dark: AppState.dark
+                    }
+                }
+            }
+        }
+
+        Label {
+            width: parent.width
+            visible: card.left !== ""
+            text: "Offcuts left: " + card.left
+            color: AppState.text
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+            Accessible.name: text
+            Accessible.ignored: !visible
+        }
+        Label {
+            width: parent.width
+            visible: card.tooLong !== ""
+            text: "Not placed:\n" + card.tooLong
+            color: AppState.error
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+            Accessible.name: text
+            Accessible.ignored: !visible
+        }
+    }
+}

@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The job's cutting plan: per group of lines cut from the same bars, the stock and saw, and the
+// bars to buy and how to cut them; the stock to buy over all groups at the foot. Worked out in
+// the background as the inputs change.
+Page {
+    id: screen
+    objectName: "cuttingPlanScreen"
+    Accessible.ignored: !visible
+    title: "Cutting plan"
+    background: Rectangle { color: AppState.background }
+
+    CuttingPlanScreenState {
+        id: plan
+        objectName: "cuttingPlanState"
+    }
+
+    header: ScreenHeader {
+        title: "Cutting plan"
+        showBack: true
+        showJobList: false
+        onBackClicked: screen.StackView.view.pop()
+    }
+
+    // Past a glance of work: what is going on, and a way to stop it with the best plan so far.
+    Rectangle {
+        id: progress
+        objectName: "planProgress"
+        anchors.top: parent.top
+        width: parent.width
+        height: visible ? progressRow.implicitHeight + 12 : 0
+        visible: plan.slow
+        color: AppState.card
+        Accessible.role: Accessible.Notification
+        Accessible.name: visible ? "Working out the plan" : ""
+        Accessible.ignored: !visible
+        Row {
+            id: progressRow
+            x: Math.max(16, (parent.width - 760) / 2)
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            BusyIndicator {
+                width: 32
+                height: 32
+                running: progress.visible
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.ignored: true
+            }
+            Label {
+                text: "Working out the plan\u2026"
+                color: AppState.text
+                font.pixelSize: 15
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.ignored: true
+            }
+            TextButton {
+                objectName: "cancelPlanButton"
+                text: "Cancel"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: plan.cancel()
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "planScroller"
+        anchors.top: progress.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: totalsCard.top
+        clip: true
+        contentWidth: width
+        contentHeight: content.implicitHeight + 24
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
+
+        Column {
+            id: content
+            y: 12
+            width: Math.min(scroller.width - 24, 760)
+            x: (scroller.width - width) / 2
+            spacing: 12
+
+            Label {
+                width: parent.width
+                visible: plan.empty
+                topPadding: 24
+                text: "No lines with a length to cut.\nAdd lines weighed by length to plan their cuts."
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: AppState.textSecondary
+                font.pixelSize: 15
+                Accessible.name: text
+                Accessible.ignored: !visible
+            }
+            Label {
+                width: parent.width
+                visible: plan.notInPlan !== ""
+                text: plan.notInPlan
+                wrapMode: Text.Wrap
+                color: AppState.textSecondary
+                font.pixelSize: 14
+                Accessible.name: text
+                Accessible.ignored: !visible
+            }
+            Repeater {
+                model: plan
+                delegate: CutGroupCard {
+                    width: content.width
+                    plan: plan
+                }
+            }
+        }
+    }
+    KeepFocusInView { flickable: scroller }
+
+    Binding {
+        target: SnackHost
+        property: "keepClear"
+        when: screen.StackView.status === StackView.Active
+        restoreMode: Binding.RestoreValue
+        value: Qt.rect(0, screen.height - totalsCard.height, screen.width, totalsCard.height)
+    }
+
+    // The stock to buy over every group, always in view.
+    Rectangle {
+        id: totalsCard
+        objectName: "planTotals"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: plan.totals.length > 0 ? Math.min(totalsColumn.implicitHeight + 20, screen.height / 3) : 0
+        visible: plan.totals.length > 0
+        color: AppState.card
+        clip: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: plan.totalsText
+        Accessible.ignored: !visible
+        Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: AppState.divider }
+        Column {
+            id: totalsColumn
+            y: 10
+            width: Math.min(parent.width - 32, 760)
+            x: (parent.width - width) / 2
+            spacing: 2
+            Repeater {
+                model: plan.totals
+                delegate: Item {
+                    id: totalRow
+                    required property var modelData
+                    width: totalsColumn.width
+                    height: Math.max(totalLabel.implicitHeight, totalValue.implicitHeight)
+                    Label {
+                        id: totalLabel
+                        width: parent.width * 0.5
+                        text: totalRow.modelData.label
+                        color: AppState.textSecondary
+                        font.pixelSize: 14
+                        elide: Text.ElideRight
+                        Accessible.ignored: true
+                    }
+                    Label {
+                        id: totalValue
+                        anchors.right: parent.right
+                        width: parent.width * 0.5
+                        horizontalAlignment: Text.AlignRight
+                        text: totalRow.modelData.value
+                        color: AppState.text
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                        Accessible.ignored: true
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,479 @@
+#include "screens/cutting_plan_screen.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "core/number_text.h"
+#include "core/weight_unit.h"
+#include "screens/calculator_text.h"
+#include "services/cutting_planner.h"
+#include "services/settings_store.h"
+
+namespace velmora {
+
+using calculator_text::qs;
+
+namespace {
+
+const QString nbsp = QStringLiteral("\u00A0");
+
+QVariantMap row(const QString& label, const QString& value)
+{
+    return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+}
+
+QString linesText(const std::vector<std::size_t>& lines)
+{
+    QStringList numbers;
+    for (std::size_t n : lines)
+        numbers << QString::number(n);
+    return (lines.size() == 1 ? QStringLiteral("Line ") : QStringLiteral("Lines ")) + numbers.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+CuttingPlanScreenState::CuttingPlanScreenState(QObject* parent)
+    : CuttingPlanScreenState(CuttingPlanner::instance(), SettingsStore::instance(), parent)
+{}
+
+CuttingPlanScreenState::CuttingPlanScreenState(CuttingPlanner& planner, SettingsStore& settings, QObject* parent)
+    : QAbstractListModel(parent), m_planner(planner), m_settings(settings)
+{
+    connect(&m_planner, &CuttingPlanner::inputsChanged, this, &CuttingPlanScreenState::followInputs);
+    connect(&m_planner, &CuttingPlanner::planChanged, this, &CuttingPlanScreenState::followPlan);
+    connect(&m_planner, &CuttingPlanner::busyChanged, this, [this] {
+        emit busyChanged();
+        // Rows without a plan yet say that it is being worked out.
+        if (!m_keys.empty())
+            emit dataChanged(index(0), index(rowCount() - 1), {StatusRole});
+    });
+    connect(&m_settings, &SettingsStore::changed, this, [this] {
+        emit unitsChanged();
+        followPlan();
+    });
+    followInputs();
+    followPlan();
+    // Opening the screen makes the job's plan.
+    m_planner.start();
+}
+
+int CuttingPlanScreenState::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_keys.size());
+}
+
+QHash<int, QByteArray> CuttingPlanScreenState::roleNames() const
+{
+    return {{KeyRole, "key"},           {TitleRole, "title"},       {MaterialRole, "material"},
+            {PiecesRole, "pieces"},     {StockRole, "stock"},       {OffcutsRole, "offcuts"},
+            {KerfRole, "kerf"},         {TrimRole, "trim"},         {KeepFromRole, "keepFrom"},
+            {StatusRole, "status"},     {OptimalRole, "optimal"},   {SummaryRole, "summary"},
+            {PatternsRole, "patterns"}, {LeftRole, "left"},         {TooLongRole, "tooLong"},
+            {ProblemRole, "problem"},   {HasPlanRole, "hasPlan"},   {PriceUnitRole, "priceUnit"}};
+}
+
+void CuttingPlanScreenState::followInputs()
+{
+    std::vector<std::string> keys;
+    for (const auto& [group, settings] : m_planner.inputs())
+        keys.push_back(group.key);
+    if (keys != m_keys) {
+        // Another set of groups: the lines changed under the screen.
+        beginResetModel();
+        m_keys = std::move(keys);
+        endResetModel();
+        emit countChanged();
+    } else if (!m_keys.empty()) {
+        emit dataChanged(index(0), index(rowCount() - 1));
+    }
+    emit countChanged();
+}
+
+void CuttingPlanScreenState::followPlan()
+{
+    if (!m_keys.empty())
+        emit dataChanged(index(0), index(rowCount() - 1));
+
+    // Over every group: the stock to buy, per material and per currency, as the job list adds up.
+    const int decimals = m_settings.decimals();
+    const WeightUnit unit = m_settings.weightUnit();
+    std::int64_t bars = 0;
+    double kg = 0;
+    double piecesKg = 0;
+    std::vector<std::pair<std::string, double>> byCurrency;
+    std::vector<std::pair<std::string, double>> byMaterial;
+    const auto addTo = [](auto& sums, const std::string& key, double value) {
+        const auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == key; });
+        if (it == sums.end())
+            sums.emplace_back(key, value);
+        else
+            it->second += value;
+    };
+    for (const JobCutPlan& p : m_planner.plans()) {
+        if (!p.problem.empty())
+            continue;
+        bars += p.result.barsBought;
+        kg += p.result.boughtKg;
+        piecesKg += p.result.piecesKg;
+        addTo(byMaterial, p.group.materialName, p.result.boughtKg);
+        if (p.result.priced)
+            addTo(byCurrency, p.group.currency, p.result.boughtPrice);
+    }
+    QVariantList rows;
+    QStringList parts;
+    const auto add = [&](const QString& label, const QString& value) {
+        rows.append(row(label, value));
+        parts << label + QStringLiteral(": ") + value;
+    };
+    if (!m_planner.plans().empty()) {
+        add(QStringLiteral("Bars to buy"), QString::number(bars));
+        add(QStringLiteral("Stock to buy"), qs(weightWithLargeUnit(kg, decimals, unit, "\u00A0")));
+        for (const auto& [currency, price] : byCurrency)
+            add(QStringLiteral("Stock price"), qs(fixedText(price, decimals)) + nbsp + qs(currency));
+        if (byMaterial.size() > 1)
+            for (const auto& [material, materialKg] : byMaterial)
+                add(qs(material), qs(weightWithLargeUnit(materialKg, decimals, unit, "\u00A0")));
+        add(QStringLiteral("Pieces"), qs(weightWithLargeUnit(piecesKg, decimals, unit, "\u00A0")));
+    }
+    m_totals = rows;
+    m_totalsText = parts.isEmpty() ? QString() : QStringLiteral("Plan totals. ") + parts.join(QStringLiteral(". "));
+    emit planChanged();
+}
+
+QString CuttingPlanScreenState::notInPlan() const
+{
+    const auto& lines = m_planner.notInPlan();
+    if (lines.empty())
+        return {};
+    return linesText(lines) + (lines.size() == 1 ? QStringLiteral(" has") : QStringLiteral(" have"))
+           + QStringLiteral(" no length to cut (weighed by weight, or a sheet) and are not part of the plan");
+}
+
+bool CuttingPlanScreenState::busy() const
+{
+    return m_planner.busy();
+}
+
+bool CuttingPlanScreenState::slow() const
+{
+    return m_planner.slow();
+}
+
+QString CuttingPlanScreenState::lengthUnit() const
+{
+    return m_settings.weightUnit() == WeightUnit::lb ? QStringLiteral("ft") : QStringLiteral("mm");
+}
+
+QString CuttingPlanScreenState::kerfUnit() const
+{
+    return m_settings.weightUnit() == WeightUnit::lb ? QStringLiteral("in") : QStringLiteral("mm");
+}
+
+QString CuttingPlanScreenState::lengthInput(double mm, bool kerf) const
+{
+    if (m_settings.weightUnit() != WeightUnit::lb)
+        return qs(roundedText(mm, 1));
+    return qs(roundedText(mm / mmFactor(kerf ? Unit::inch : Unit::ft), kerf ? 3 : 4));
+}
+
+// A cut as the saw reads it: millimetres to a tenth without the unit, or feet and inches.
+std::string CuttingPlanScreenState::cutText(double mm) const
+{
+    if (m_settings.weightUnit() != WeightUnit::lb)
+        return roundedText(mm, 1);
+    return lengthText(mm, LengthStyle{WeightUnit::lb, LengthForm::detailed, 3, " "});
+}
+
+const CutSettings* CuttingPlanScreenState::settingsAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    return &m_planner.inputs()[static_cast<std::size_t>(row)].second;
+}
+
+QVariant CuttingPlanScreenState::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const auto& [group, settings] = m_planner.inputs()[static_cast<std::size_t>(index.row())];
+    const bool lb = m_settings.weightUnit() == WeightUnit::lb;
+    const std::string unitWord = lb ? "" : " mm";
+    const auto withUnit = [&](double mm) { return qs(cutText(mm) + unitWord); };
+    const JobCutPlan* plan = m_planner.plan(group.key);
+    const bool planned = plan && plan->problem.empty() && plan->group == group && plan->settings == settings;
+    const int decimals = m_settings.decimals();
+    const WeightUnit unit = m_settings.weightUnit();
+    const auto weight = [&](double kg) { return qs(weightWithLargeUnit(kg, decimals, unit, "\u00A0")); };
+    const auto money = [&](double price) { return qs(fixedText(price, decimals)) + nbsp + qs(group.currency); };
+
+    switch (role) {
+    case KeyRole:
+        return qs(group.key);
+    case TitleRole:
+        return qs(group.title);
+    case MaterialRole:
+        return qs(group.materialName);
+    case PiecesRole: {
+        QStringList parts;
+        for (const CutPiece& p : group.pieces)
+            parts << QStringLiteral("#%1: %2 × %3").arg(p.line).arg(p.count).arg(withUnit(p.lengthMm));
+        return parts.join(QStringLiteral(", "));
+    }
+    case StockRole: {
+        QVariantList list;
+        for (const StockOffer& s : settings.stock)
+            list.append(QVariantMap{{QStringLiteral("length"), lengthInput(s.lengthMm, false)},
+                                    {QStringLiteral("price"), s.pricePerBar > 0 ? qs(roundedText(s.pricePerBar, 4)) : QString()},
+                                    {QStringLiteral("available"), s.available > 0 ? QString::number(s.available) : QString()}});
+        return list;
+    }
+    case OffcutsRole: {
+        QVariantList list;
+        for (const OffcutInStock& o : settings.offcuts)
+            list.append(QVariantMap{{QStringLiteral("length"), lengthInput(o.lengthMm, false)},
+                                    {QStringLiteral("count"), QString::number(o.count)}});
+        return list;
+    }
+    case KerfRole:
+        return lengthInput(settings.kerfMm, true);
+    case TrimRole:
+        return lengthInput(settings.trimMm, true);
+    case KeepFromRole:
+        return lengthInput(settings.keepFromMm, false);
+    case PriceUnitRole:
+        // The price of a bar left empty: what the line's price per weight makes of its weight.
+        return group.kgPrice > 0 ? QStringLiteral("by weight") : QStringLiteral("none");
+    case ProblemRole:
+        return plan && plan->group == group && plan->settings == settings ? qs(plan->problem) : QString();
+    case HasPlanRole:
+        return planned;
+    case OptimalRole:
+        return planned && plan->result.optimal;
+    case StatusRole: {
+        if (!planned)
+            return m_planner.busy() ? QStringLiteral("Working out the plan\u2026") : QString();
+        const CutGroupResult& r = plan->result;
+        if (!r.optimal)
+            return QStringLiteral("Best plan found, not proven optimal");
+        return settings.stock.size() + settings.offcuts.size() > 1 ? QStringLiteral("Optimal: the lowest cost of stock")
+                                                                   : QStringLiteral("Optimal: the fewest bars");
+    }
+    case SummaryRole: {
+        if (!planned)
+            return QVariantList();
+        const CutGroupResult& r = plan->result;
+        QVariantList rows;
+        QStringList buy;
+        QStringList fromStock;
+        for (const StockUsed& s : r.stock)
+            (s.fromOffcut ? fromStock : buy) << QStringLiteral("%1 × %2").arg(s.count).arg(withUnit(s.lengthMm));
+        rows.append(row(QStringLiteral("Bars to buy"), buy.isEmpty() ? QStringLiteral("none") : buy.join(QStringLiteral(", "))));
+        if (!fromStock.isEmpty())
+            rows.append(row(QStringLiteral("Offcuts from stock"), fromStock.join(QStringLiteral(", "))));
+        rows.append(row(QStringLiteral("Stock bought"),
+                        r.priced ? weight(r.boughtKg) + QStringLiteral(", ") + money(r.boughtPrice) : weight(r.boughtKg)));
+        rows.append(row(QStringLiteral("Pieces"), weight(r.piecesKg)));
+        rows.append(row(QStringLiteral("Waste"), withUnit(r.wasteMm) + QStringLiteral(" (")
+                                                     + qs(fixedText(r.wastePercent, 1)) + QStringLiteral("%)")));
+        return rows;
+    }
+    case PatternsRole: {
+        if (!planned)
+            return QVariantList();
+        const CutGroupResult& r = plan->result;
+        QVariantList list;
+        std::int64_t first = 1;
+        for (const CutPattern& p : r.patterns) {
+            QVariantList cuts;
+            QStringList words;
+            for (const PatternCut& c : p.cuts) {
+                cuts.append(QVariantMap{{QStringLiteral("length"), c.lengthMm}, {QStringLiteral("line"), int(c.line)}});
+                words << qs(cutText(c.lengthMm));
+            }
+            const QString which = p.count == 1
+                                      ? QStringLiteral("Bar %1 of %2").arg(first).arg(r.bars)
+                                      : QStringLiteral("Bars %1 to %2 of %3").arg(first).arg(first + p.count - 1).arg(r.bars);
+            const QString stock = (p.fromOffcut ? QStringLiteral("offcut from stock, ") : QString()) + withUnit(p.stockLengthMm);
+            const QString text = which + QStringLiteral(", ") + stock + QStringLiteral(": ") + words.join(QStringLiteral(", "))
+                                 + QStringLiteral("; offcut ") + withUnit(p.offcutMm);
+            list.append(QVariantMap{{QStringLiteral("stock"), p.stockLengthMm},
+                                    {QStringLiteral("cuts"), cuts},
+                                    {QStringLiteral("offcut"), p.offcutMm},
+                                    {QStringLiteral("count"), qint64(p.count)},
+                                    {QStringLiteral("fromOffcut"), p.fromOffcut},
+                                    {QStringLiteral("label"), stock},
+                                    {QStringLiteral("trim"), settings.trimMm},
+                                    {QStringLiteral("kerf"), settings.kerfMm},
+                                    {QStringLiteral("text"), text}});
+            first += p.count;
+        }
+        return list;
+    }
+    case LeftRole: {
+        if (!planned || plan->result.offcutsLeft.empty())
+            return QString();
+        QStringList parts;
+        for (const OffcutLeft& o : plan->result.offcutsLeft)
+            parts << QStringLiteral("%1 × %2%3").arg(o.count).arg(withUnit(o.lengthMm), o.keep ? QStringLiteral(" (keep)") : QString());
+        return parts.join(QStringLiteral(", "));
+    }
+    case TooLongRole: {
+        if (!planned || plan->result.tooLong.empty())
+            return QString();
+        double longest = 0;
+        for (const StockOffer& s : settings.stock)
+            longest = std::max(longest, s.lengthMm);
+        for (const OffcutInStock& o : settings.offcuts)
+            longest = std::max(longest, o.lengthMm);
+        QStringList parts;
+        for (const CutPiece& p : plan->result.tooLong)
+            parts << QStringLiteral("Line %1: %2 × %3, %4").arg(p.line).arg(p.count).arg(withUnit(p.lengthMm),
+                       p.lengthMm + settings.trimMm > longest ? QStringLiteral("longer than every stock length")
+                                                              : QStringLiteral("more than the stock on offer holds"));
+        return parts.join(QStringLiteral("\n"));
+    }
+    default:
+        return {};
+    }
+}
+
+void CuttingPlanScreenState::change(int row, const CutSettings& settings)
+{
+    m_planner.setSettings(m_keys[static_cast<std::size_t>(row)], settings);
+}
+
+QString CuttingPlanScreenState::setStock(int row, int index, const QString& field, const QString& text)
+{
+    const CutSettings* current = settingsAt(row);
+    if (!current || index < 0 || index >= static_cast<int>(current->stock.size()))
+        return {};
+    CutSettings s = *current;
+    StockOffer& offer = s.stock[static_cast<std::size_t>(index)];
+    const std::string typed = text.trimmed().toStdString();
+    if (field == QLatin1String("length")) {
+        const auto mm = lengthFromText(typed, m_settings.weightUnit() == WeightUnit::lb ? Unit::ft : Unit::mm);
+        if (!mm || *mm <= 0)
+            return QStringLiteral("Enter a stock length, such as 6000 or 6 m");
+        offer.lengthMm = *mm;
+    } else if (field == QLatin1String("price")) {
+        // Money as typed: digits with one point or comma; empty is by weight.
+        const auto price = typed.empty() ? std::optional<double>(0) : lengthFromText(typed + " mm", Unit::mm);
+        if (!price || typed.find_first_not_of("0123456789.,") != std::string::npos)
+            return QStringLiteral("Enter a price per bar, such as 85.50, or leave it empty to price by weight");
+        offer.pricePerBar = *price;
+    } else if (field == QLatin1String("available")) {
+        bool ok = typed.empty();
+        const qlonglong n = ok ? 0 : QString::fromStdString(typed).toLongLong(&ok);
+        if (!ok || n < 0 || n > maxCuttingPieces)
+            return QStringLiteral("Enter how many bars there are, or leave it empty for as many as needed");
+        offer.available = n;
+    } else {
+        return {};
+    }
+    change(row, s);
+    return {};
+}
+
+QString CuttingPlanScreenState::setOffcut(int row, int index, const QString& field, const QString& text)
+{
+    const CutSettings* current = settingsAt(row);
+    if (!current || index < 0 || index >= static_cast<int>(current->offcuts.size()))
+        return {};
+    CutSettings s = *current;
+    OffcutInStock& offcut = s.offcuts[static_cast<std::size_t>(index)];
+    const std::string typed = text.trimmed().toStdString();
+    if (field == QLatin1String("length")) {
+        const auto mm = lengthFromText(typed, m_settings.weightUnit() == WeightUnit::lb ? Unit::ft : Unit::mm);
+        if (!mm || *mm <= 0)
+            return QStringLiteral("Enter the offcut's length, such as 2500");
+        offcut.lengthMm = *mm;
+    } else if (field == QLatin1String("count")) {
+        bool ok = false;
+        const qlonglong n = QString::fromStdString(typed).toLongLong(&ok);
+        if (!ok || n < 1 || n > maxCuttingPieces)
+            return QStringLiteral("Enter how many offcuts of this length there are, 1 or more");
+        offcut.count = n;
+    } else {
+        return {};
+    }
+    change(row, s);
+    return {};
+}
+
+QString CuttingPlanScreenState::setGroup(int row, const QString& field, const QString& text)
+{
+    const CutSettings* current = settingsAt(row);
+    if (!current)
+        return {};
+    CutSettings s = *current;
+    const bool lb = m_settings.weightUnit() == WeightUnit::lb;
+    const bool keep = field == QLatin1String("keepFrom");
+    const auto mm = lengthFromText(text.trimmed().toStdString(), keep ? (lb ? Unit::ft : Unit::mm) : (lb ? Unit::inch : Unit::mm));
+    if (field == QLatin1String("kerf")) {
+        if (!mm || *mm > 100)
+            return QStringLiteral("Enter the saw's kerf, such as 3, or 0");
+        s.kerfMm = *mm;
+    } else if (field == QLatin1String("trim")) {
+        if (!mm || *mm > 1000)
+            return QStringLiteral("Enter the trim at a bar's start, such as 10, or 0");
+        s.trimMm = *mm;
+    } else if (keep) {
+        if (!mm)
+            return QStringLiteral("Enter the shortest offcut worth keeping, such as 500");
+        s.keepFromMm = *mm;
+    } else {
+        return {};
+    }
+    change(row, s);
+    return {};
+}
+
+void CuttingPlanScreenState::addStock(int row)
+{
+    if (const CutSettings* current = settingsAt(row)) {
+        CutSettings s = *current;
+        // The next length up, as mills sell them: 12 m after 6 m.
+        const double longest = s.stock.empty() ? 3000 : std::max_element(s.stock.begin(), s.stock.end(), [](auto& a, auto& b) {
+                                                          return a.lengthMm < b.lengthMm;
+                                                      })->lengthMm;
+        s.stock.push_back({longest * 2, 0, 0});
+        change(row, s);
+    }
+}
+
+void CuttingPlanScreenState::removeStock(int row, int index)
+{
+    const CutSettings* current = settingsAt(row);
+    if (!current || index < 0 || index >= static_cast<int>(current->stock.size()) || current->stock.size() == 1)
+        return;
+    CutSettings s = *current;
+    s.stock.erase(s.stock.begin() + index);
+    change(row, s);
+}
+
+void CuttingPlanScreenState::addOffcut(int row)
+{
+    if (const CutSettings* current = settingsAt(row)) {
+        CutSettings s = *current;
+        s.offcuts.push_back({1000, 1});
+        change(row, s);
+    }
+}
+
+void CuttingPlanScreenState::removeOffcut(int row, int index)
+{
+    const CutSettings* current = settingsAt(row);
+    if (!current || index < 0 || index >= static_cast<int>(current->offcuts.size()))
+        return;
+    CutSettings s = *current;
+    s.offcuts.erase(s.offcuts.begin() + index);
+    change(row, s);
+}
+
+void CuttingPlanScreenState::cancel()
+{
+    m_planner.cancel();
+}
+
+} // namespace velmora

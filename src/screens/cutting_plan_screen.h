@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <string>
+
+#include "core/job_cutting.h"
+#include "core/shape_def.h"
+
+namespace velmora {
+
+class CuttingPlanner;
+class SettingsStore;
+
+// The cutting plan screen: one row per group of lines cut from the same bars, with the inputs the
+// user sets and the plan worked out for them. Opening it makes the job's plan.
+class CuttingPlanScreenState : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool empty READ empty NOTIFY countChanged)
+    Q_PROPERTY(QString notInPlan READ notInPlan NOTIFY countChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool slow READ slow NOTIFY busyChanged)
+    Q_PROPERTY(QVariantList totals READ totals NOTIFY planChanged)
+    Q_PROPERTY(QString totalsText READ totalsText NOTIFY planChanged)
+    // Units the inputs take without one typed: "mm", or "ft" and "in" with pounds.
+    Q_PROPERTY(QString lengthUnit READ lengthUnit NOTIFY unitsChanged)
+    Q_PROPERTY(QString kerfUnit READ kerfUnit NOTIFY unitsChanged)
+
+public:
+    enum Role { KeyRole = Qt::UserRole + 1, TitleRole, MaterialRole, PiecesRole, StockRole, OffcutsRole, KerfRole,
+                TrimRole, KeepFromRole, StatusRole, OptimalRole, SummaryRole, PatternsRole, LeftRole, TooLongRole,
+                ProblemRole, HasPlanRole, PriceUnitRole };
+
+    explicit CuttingPlanScreenState(QObject* parent = nullptr);
+    CuttingPlanScreenState(CuttingPlanner& planner, SettingsStore& settings, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    bool empty() const { return m_keys.empty(); }
+    QString notInPlan() const;
+    bool busy() const;
+    bool slow() const;
+    QVariantList totals() const { return m_totals; }
+    QString totalsText() const { return m_totalsText; }
+    QString lengthUnit() const;
+    QString kerfUnit() const;
+
+    // Each takes the text typed into one input of a group's row. Empty when it was taken; else why
+    // not, in the user's words, and the input keeps its value. `field` of a stock length: "length",
+    // "price", "available"; of an offcut: "length", "count"; of the group: "kerf", "trim", "keepFrom".
+    Q_INVOKABLE QString setStock(int row, int index, const QString& field, const QString& text);
+    Q_INVOKABLE QString setOffcut(int row, int index, const QString& field, const QString& text);
+    Q_INVOKABLE QString setGroup(int row, const QString& field, const QString& text);
+    Q_INVOKABLE void addStock(int row);
+    Q_INVOKABLE void removeStock(int row, int index);
+    Q_INVOKABLE void addOffcut(int row);
+    Q_INVOKABLE void removeOffcut(int row, int index);
+    Q_INVOKABLE void cancel();
+
+signals:
+    void countChanged();
+    void busyChanged();
+    void planChanged();
+    void unitsChanged();
+
+private:
+    void followInputs();
+    void followPlan();
+    const CutSettings* settingsAt(int row) const;
+    void change(int row, const CutSettings& settings);
+    QString lengthInput(double mm, bool kerf) const;
+    std::string cutText(double mm) const;
+
+    CuttingPlanner& m_planner;
+    SettingsStore& m_settings;
+    std::vector<std::string> m_keys;
+    QVariantList m_totals;
+    QString m_totalsText;
+};
+
+} // namespace velmora

@@ -1,0 +1,162 @@
+#include "services/cutting_planner.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "services/job_list_store.h"
+#include "services/settings_store.h"
+
+namespace velmora {
+
+CuttingPlanner::CuttingPlanner(QObject* parent)
+    : CuttingPlanner(JobListStore::instance(), SettingsStore::instance(), parent)
+{}
+
+CuttingPlanner::CuttingPlanner(JobListStore& store, SettingsStore& settings, QObject* parent)
+    : QObject(parent), m_store(store), m_settings(settings)
+{
+    m_slowTimer.setSingleShot(true);
+    m_slowTimer.setInterval(slowAfterMs);
+    connect(&m_slowTimer, &QTimer::timeout, this, [this] {
+        if (m_running && !m_slow) {
+            m_slow = true;
+            emit busyChanged();
+        }
+    });
+    connect(&m_watcher, &QFutureWatcher<std::vector<JobCutPlan>>::finished, this, &CuttingPlanner::finished);
+    connect(&m_store, &JobListStore::changed, this, &CuttingPlanner::follow);
+    follow();
+}
+
+CuttingPlanner::~CuttingPlanner()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+    m_watcher.waitForFinished();
+}
+
+bool CuttingPlanner::hasPlan() const
+{
+    return m_hasPlan;
+}
+
+const JobCutPlan* CuttingPlanner::plan(const std::string& key) const
+{
+    for (const JobCutPlan& p : m_plans) {
+        if (p.group.key == key)
+            return &p;
+    }
+    return nullptr;
+}
+
+void CuttingPlanner::follow()
+{
+    const JobList& job = m_store.book().open;
+    const JobCutGroups groups = cutGroups(job);
+    std::vector<std::pair<CutGroup, CutSettings>> inputs;
+    for (const CutGroup& g : groups.groups) {
+        const CutSettings* saved = job.cutting.find(g.key);
+        inputs.emplace_back(g, saved ? *saved : m_settings.cutSettingsFor(g.shapeId));
+    }
+    const bool hasPlan = !job.cutting.empty();
+    if (inputs == m_inputs && groups.notInPlan == m_notInPlan && hasPlan == m_hasPlan)
+        return;
+    m_inputs = std::move(inputs);
+    m_notInPlan = groups.notInPlan;
+    m_hasPlan = hasPlan;
+    m_cancelled = false;
+    emit inputsChanged();
+    if (!m_hasPlan) {
+        if (m_cancel)
+            m_cancel->store(true);
+        if (!m_plans.empty()) {
+            m_plans.clear();
+            emit planChanged();
+        }
+        return;
+    }
+    // A plan for inputs that are no more is of no use: it stops, and the new one starts when it has.
+    if (m_running)
+        m_cancel->store(true);
+    else
+        run();
+}
+
+void CuttingPlanner::run()
+{
+    m_running_inputs = m_inputs;
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    const bool wasRunning = m_running;
+    m_running = true;
+    m_watcher.setFuture(QtConcurrent::run([inputs = m_running_inputs, cancel = m_cancel, limit = m_timeLimit] {
+        return planJob(inputs, limit, cancel.get());
+    }));
+    if (!wasRunning) {
+        m_slowTimer.start();
+        emit busyChanged();
+    }
+}
+
+void CuttingPlanner::finished()
+{
+    if (!m_running || !m_watcher.future().isFinished())
+        return;
+    std::vector<JobCutPlan> plans = m_watcher.future().result();
+    const bool current = m_running_inputs == m_inputs;
+    if (m_hasPlan && !current && !m_cancelled) {
+        run();
+        return;
+    }
+    m_running = false;
+    m_slowTimer.stop();
+    m_slow = false;
+    emit busyChanged();
+    if (!m_hasPlan)
+        return;
+    m_plans = std::move(plans);
+    emit planChanged();
+}
+
+const std::vector<JobCutPlan>& CuttingPlanner::currentPlans()
+{
+    while (m_running) {
+        m_watcher.waitForFinished();
+        finished();
+    }
+    return m_plans;
+}
+
+void CuttingPlanner::start()
+{
+    JobCutting cutting;
+    for (const auto& [group, settings] : m_inputs)
+        cutting.set(group.key, settings);
+    if (!cutting.empty() && !m_hasPlan)
+        m_store.setCutting(cutting);
+}
+
+void CuttingPlanner::setSettings(const std::string& key, const CutSettings& settings)
+{
+    for (const auto& [group, old] : m_inputs) {
+        if (group.key != key)
+            continue;
+        m_settings.setCutSettingsFor(group.shapeId, settings);
+        JobCutting cutting;
+        // The first change makes the plan: every group's inputs go with the job.
+        if (!m_hasPlan)
+            for (const auto& [g, s] : m_inputs)
+                cutting.set(g.key, s);
+        cutting.set(key, settings);
+        m_store.setCutting(cutting);
+        return;
+    }
+}
+
+void CuttingPlanner::cancel()
+{
+    if (!m_running)
+        return;
+    m_cancelled = true;
+    m_cancel->store(true);
+}
+
+} // namespace velmora
