@@ -26,6 +26,7 @@ Rectangle {
     required property string problem
     required property string priceUnit
 
+    objectName: "cutGroup_" + index
     readonly property bool wide: width >= 560
     readonly property real inset: 16
 
@@ -170,6 +171,7 @@ Rectangle {
             spacing: 8
             readonly property real fieldWidth: card.wide ? (width - 2 * spacing) / 3 : (width - spacing) / 2
             PlanField {
+                objectName: "kerfField"
                 width: sawRow.fieldWidth
                 label: "Saw kerf"
                 unit: card.plan.kerfUnit
@@ -195,6 +197,7 @@ Rectangle {
         Rectangle { width: parent.width; height: 1; color: AppState.divider }
 
         Label {
+            objectName: "planStatus"
             width: parent.width
             visible: text !== ""
             text: card.problem !== "" ? card.problem : card.status
@@ -251,6 +254,7 @@ Rectangle {
                 model: card.patterns
                 delegate: Column {
                     id: patternRow
+                    objectName: "barPattern"
                     required property var modelData
                     width: column.width
                     spacing: 3

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app_startup.h"
+#include "core/calc_engine.h"
+#include "core/job_list.h"
+#include "services/cutting_planner.h"
+#include "services/job_list_store.h"
+#include "services/settings_store.h"
+#include "support/quick_items.h"
+#include "support/real_window.h"
+
+using namespace velmora;
+
+// The cutting plan in the real window: a workshop's job of 14 pieces of 1850 mm and 9 of 2400 mm.
+namespace {
+
+HistoryEntry flatBar(double lengthMm, std::int64_t pieces)
+{
+    HistoryEntry e;
+    e.shapeId = "flatBar";
+    e.shapeName = "Flat Bar";
+    e.materialName = "Steel";
+    e.mode = "byLength";
+    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    e.length = DimValue{lengthMm, "mm"};
+    e.kgPrice = 2;
+    e.currency = "EUR";
+    e.pieces = pieces;
+    e.result = CalcEngine::calculate(ShapeType::flatBar, {{"W", 50}, {"T", 5}}, CalcMode::byLength, lengthMm, std::nullopt,
+                                     pieces, 7.85, 2);
+    return e;
+}
+
+void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out)
+{
+    if (name.isEmpty() || item->objectName() == name)
+        out << item;
+    for (QQuickItem* child : item->childItems())
+        collect(child, name, out);
+}
+
+QList<QQuickItem*> findItems(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> out;
+    collect(root, name, out);
+    return out;
+}
+
+class CuttingPlanUiTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+
+    void SetUp() override
+    {
+        test::loadStoresIn(dir);
+        JobListStore::instance().addLine(flatBar(1850, 14));
+        JobListStore::instance().addLine(flatBar(2400, 9));
+        HistoryEntry byWeight = flatBar(1000, 1);
+        byWeight.mode = "byWeight";
+        JobListStore::instance().addLine(byWeight);
+        window = openWindow(engine);
+        ASSERT_NE(window, nullptr);
+        window->resize(480, 900);
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        JobListStore::instance().requestOpen();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screenIs("jobListScreen"); }, 5000));
+    }
+    QQuickItem* find(const char* name) const { return test::findItem(window->contentItem(), QString::fromLatin1(name)); }
+    bool screenIs(const char* name) const
+    {
+        auto* stack = find("screenStack");
+        auto* item = stack->property("currentItem").value<QQuickItem*>();
+        return item && item->objectName() == QLatin1String(name) && !stack->property("busy").toBool();
+    }
+    QStringList barTexts() const
+    {
+        QStringList texts;
+        for (QQuickItem* item : findItems(window->contentItem(), QStringLiteral("barPattern")))
+            if (item->isVisible())
+                texts << QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name);
+        return texts;
+    }
+    QString status() const
+    {
+        QQuickItem* label = find("planStatus");
+        return label ? label->property("text").toString() : QString();
+    }
+};
+
+} // namespace
+
+// Ctrl+K opens the plan; it is worked out, read bar by bar, saved with the job and remembered for
+// the shape; a change of kerf plans again; the job list's totals add the stock to buy.
+TEST_F(CuttingPlanUiTest, CtrlKPlansTheJobAndAChangeOfKerfPlansAgain)
+{
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenIs("cuttingPlanScreen"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status().startsWith(QLatin1String("Optimal")); }, 10000)) << status().toStdString();
+    // 14 × 1850 + 9 × 2400 on 6 m bars: at most three 1850s, two 2400s or one of each fit a bar,
+    // so 10 bars.
+    const QStringList texts = barTexts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.front().startsWith(QLatin1String("Bar"))) << texts.front().toStdString();
+    int bars = 0;
+    for (const QString& t : texts) {
+        EXPECT_TRUE(t.contains(QLatin1String("of 10, 6000 mm: "))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QLatin1String("; offcut "))) << t.toStdString();
+        bars += t.startsWith(QLatin1String("Bars ")) ? t.section(QLatin1Char(' '), 3, 3).toInt() - t.section(QLatin1Char(' '), 1, 1).toInt() + 1 : 1;
+    }
+    EXPECT_EQ(bars, 10);
+    QQuickItem* notInPlan = nullptr;
+    for (QQuickItem* item : findItems(window->contentItem(), QString()))
+        if (item->property("text").toString().startsWith(QLatin1String("Line 3 has no length")))
+            notInPlan = item;
+    EXPECT_NE(notInPlan, nullptr) << "the line weighed by weight is listed as not part of the plan";
+    ASSERT_NE(JobListStore::instance().list().cutting.find(cutGroups(JobListStore::instance().list()).groups.at(0).key), nullptr);
+
+    // No kerf: the plan is worked out again with it, and the focus stays in the field.
+    auto* kerf = find("kerfField")->property("field").value<QQuickItem*>();
+    ASSERT_NE(kerf, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(kerf));
+    ASSERT_TRUE(kerf->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_0);
+    QTest::keyClick(window, Qt::Key_Return);
+    const std::string key = cutGroups(JobListStore::instance().list()).groups.at(0).key;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return JobListStore::instance().list().cutting.find(key)->kerfMm == 0; }, 5000));
+    EXPECT_EQ(SettingsStore::instance().cutSettingsFor("flatBar").kerfMm, 0) << "remembered for the shape";
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !CuttingPlanner::instance().busy() && CuttingPlanner::instance().plans().size() == 1 &&
+               CuttingPlanner::instance().plans()[0].settings.kerfMm == 0;
+    }, 10000));
+    EXPECT_TRUE(kerf->hasActiveFocus()) << "a new plan keeps the focus where it was";
+
+    // The saved job reopens its plan.
+    QFile file(JobListStore::instance().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(decodeJobBook(file.readAll().toStdString()).open.cutting.find(key)->kerfMm == 0);
+
+    QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenIs("jobListScreen"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return QAccessible::queryAccessibleInterface(find("totalsCard"))->text(QAccessible::Name).contains(QLatin1String("Stock to buy: "));
+    }, 5000)) << QAccessible::queryAccessibleInterface(find("totalsCard"))->text(QAccessible::Name).toStdString();
+}
