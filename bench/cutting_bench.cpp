@@ -1,6 +1,9 @@
 // Cutting plans: solves each instance file given on the command line and prints bars, bound, proof
 // and the median time. Instance files: line 1 the stock length, then "length count" per line.
-//   bench_cutting [--repeat N] [--time-ms T] [--kerf K] [--trim T] [--optima optima.csv] files...
+//   bench_cutting [--repeat N] [--time-ms T] [--kerf K] [--trim T] [--optima optima.csv]
+//                 [--stock L:price,...] [--offcuts L:count,...] files...
+//   --stock replaces the file's stock length by lengths with prices per bar; --offcuts adds offcuts
+//   in stock (free, limited), as a workshop's job with a choice of stock has them.
 //   bench_cutting --write-jobs DIR   writes synthetic workshop jobs: 50 pieces of 12 lengths, and
 //                                    1,000 pieces of 20 lengths, on 6 m bars
 #include "core/cutting_plan.h"
@@ -69,6 +72,19 @@ void writeJobs(const std::filesystem::path& dir)
     }
 }
 
+// "6000:30,12000:55" as pairs of numbers.
+std::vector<std::pair<double, double>> pairs(const std::string& text)
+{
+    std::vector<std::pair<double, double>> out;
+    std::stringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        const auto colon = item.find(':');
+        if (colon != std::string::npos)
+            out.emplace_back(std::stod(item.substr(0, colon)), std::stod(item.substr(colon + 1)));
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,6 +94,7 @@ int main(int argc, char** argv)
     long timeMs = 2000;
     std::map<std::string, long long> optima;
     std::vector<std::string> files;
+    std::vector<std::pair<double, double>> stockPrices, offcuts;
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
         const bool hasValue = a + 1 < argc;
@@ -89,6 +106,10 @@ int main(int argc, char** argv)
             kerf = std::stod(argv[++a]);
         } else if (arg == "--trim" && hasValue) {
             trim = std::stod(argv[++a]);
+        } else if (arg == "--stock" && hasValue) {
+            stockPrices = pairs(argv[++a]);
+        } else if (arg == "--offcuts" && hasValue) {
+            offcuts = pairs(argv[++a]);
         } else if (arg == "--write-jobs" && hasValue) {
             writeJobs(argv[++a]);
             return 0;
@@ -120,7 +141,13 @@ int main(int argc, char** argv)
         }
         velmora::CuttingRequest request;
         request.pieces = inst.pieces;
-        request.stock = {{inst.stockLength, 0, 0}};
+        request.stock.clear();
+        for (const auto& [length, count] : offcuts)
+            request.stock.push_back({length, static_cast<std::int64_t>(count), 0});
+        for (const auto& [length, price] : stockPrices)
+            request.stock.push_back({length, 0, price});
+        if (stockPrices.empty())
+            request.stock.push_back({inst.stockLength, 0, 0});
         request.kerfMm = kerf;
         request.trimMm = trim;
         request.timeLimit = std::chrono::milliseconds(timeMs);

@@ -995,11 +995,18 @@ CuttingPlan planCuts(const CuttingRequest& request, const std::atomic<bool>* can
             anyBought = true;
             allPriced = allPriced && s.price > 0;
         }
+        std::size_t boughtTypes = 0;
         for (std::size_t k = 0; k < p.stocks.size(); ++k) {
             const StockLength& s = request.stock[stockEntry[k]];
             const bool offcut = s.price == 0 && s.available > 0;
             p.stocks[k].cost = offcut && anyBought ? 0.0 : (allPriced && anyBought ? s.price : s.lengthMm);
+            boughtTypes += p.stocks[k].cost > 0 ? 1 : 0;
         }
+        // One length to buy beside free offcuts: the cheapest plan buys the fewest bars, and whole
+        // costs let the LP's bound round up.
+        if (boughtTypes == 1)
+            for (StockType& st : p.stocks)
+                st.cost = st.cost > 0 ? 1.0 : 0.0;
     }
     double maxCost = 0;
     bool limited = false;
