@@ -53,11 +53,20 @@ void CuttingPlanner::follow()
     const JobList& job = m_store.book().open;
     const JobCutGroups groups = cutGroups(job);
     std::vector<std::pair<CutGroup, CutSettings>> inputs;
+    JobCutting unsaved;
     for (const CutGroup& g : groups.groups) {
         const CutSettings* saved = job.cutting.find(g.key);
         inputs.emplace_back(g, saved ? *saved : m_settings.cutSettingsFor(g.shapeId));
+        if (!saved)
+            unsaved.set(g.key, inputs.back().second);
     }
     const bool hasPlan = !job.cutting.empty();
+    // A group that joins a job with a plan keeps the inputs it starts with, whatever its shape's
+    // last values become.
+    if (hasPlan && !unsaved.empty()) {
+        m_store.setCutting(unsaved);
+        return;  // the store's change comes back here
+    }
     if (inputs == m_inputs && groups.notInPlan == m_notInPlan && hasPlan == m_hasPlan)
         return;
     m_inputs = std::move(inputs);

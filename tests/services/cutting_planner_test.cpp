@@ -87,6 +87,15 @@ TEST_F(CuttingPlannerTest, APlanIsMadeOnceAndFollowsTheLinesAndInputs)
     EXPECT_EQ(planner.plans()[0].result.stock[0].lengthMm, 12000) << "6 m bars cost more per metre";
     EXPECT_EQ(settings.cutSettingsFor("flatBar"), s) << "remembered for the shape";
 
+    // A line of another size joins: its group starts from the shape's last inputs and keeps them.
+    HistoryEntry other = cut(9, 900, 4);
+    other.dims = {{"W", {60, "mm"}}, {"T", {5, "mm"}}};
+    store.addLine(other);
+    ASSERT_TRUE(settled(planner));
+    ASSERT_EQ(store.list().cutting.groups.size(), 2u);
+    EXPECT_EQ(store.list().cutting.groups[1].second, s);
+    ASSERT_EQ(planner.plans().size(), 2u);
+
     // Another copy of the job without the plan (an older version's write keeps no "cutting"): none.
     JobList plain = store.list();
     plain.cutting = {};
