@@ -172,7 +172,7 @@ void paintCutPattern(QPainter& painter, const QRectF& bar, const CutPattern& pat
             painter.fillRect(b.rect, colors.background);
             painter.save();
             painter.setClipRect(b.rect);
-            painter.setRenderHint(QPainter::Antialiasing, true);
+            // Aliased: a smoothed hairline would come out at half its colour and lose its contrast.
             painter.setPen(QPen(colors.hatch, line));
             const double step = std::max(bar.height() / 4, 4 * line);
             for (double x = b.rect.left() - b.rect.height(); x < b.rect.right(); x += step)

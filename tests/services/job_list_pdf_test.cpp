@@ -46,7 +46,7 @@ std::vector<JobCutPlan> plans()
     p[1].settings.trimMm = 10;
     p[1].result.optimal = false;
     for (int i = 0; i < 24; ++i)
-        p[1].result.patterns.push_back({12000, false, 100 + i, {{5000.0 + i, 3}, {4000, 4}}, 2994.0 - i});
+        p[1].result.patterns.push_back({12000, false, 100 + i, {{5000.0 + i, 3}, {4000, 4}}, 2984.0 - i});
     p[1].result.stock = {{12000, false, 3000, 0, 0}, {6000, false, 1, 0, 0}};
     p[1].result.tooLong = {{5, 14000, 2}};
     return p;
@@ -106,7 +106,7 @@ TEST(JobListPdfCuttingSheet, FollowsTheTotalsWithEveryPatternWholeOnAPage)
     const QString all = pages.join(QChar('\f'));
     for (int i = 0; i < 24; ++i) {
         const QString count = QStringLiteral("\u00D7 %1 12000 mm bar").arg(100 + i);
-        const QString words = QStringLiteral("%1 #3, 4000 #4; offcut %2 mm").arg(5000 + i).arg(2994 - i);
+        const QString words = QStringLiteral("%1 #3, 4000 #4; offcut %2 mm").arg(5000 + i).arg(2984 - i);
         EXPECT_EQ(all.count(count), 1) << count.toStdString();
         const auto page = std::find_if(pages.begin(), pages.end(), [&](const QString& p) { return p.contains(count); });
         ASSERT_NE(page, pages.end());

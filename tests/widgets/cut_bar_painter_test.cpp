@@ -188,9 +188,20 @@ TEST(CutBarColors, ReadableInBothThemesAsDrawn)
         QPainter painter(&image);
         painter.setFont(labelFont());
         const QRectF bar(0, 0, 340, 36);
-        paintCutPattern(painter, bar, kSixMetres, 0, 3, c, {});
-        const auto blocks = cutBarLayout(painter, bar, kSixMetres, 0, 3, {});
+        painter.setRenderHint(QPainter::Antialiasing);  // as the item paints
+        const CutPattern longOffcut{6000, false, 1, {{1850, 3}, {1850, 3}}, 2294};
+        paintCutPattern(painter, bar, longOffcut, 0, 3, c, {});
+        const auto blocks = cutBarLayout(painter, bar, longOffcut, 0, 3, {});
         painter.end();
+        // The hatching keeps its full colour: no line of it smoothed to half its contrast.
+        int hatched = 0;
+        ASSERT_EQ(blocks.back().kind, CutBarBlock::offcut);
+        const QRect offcut = blocks.back().rect.toRect().adjusted(2, 2, -2, -2);
+        for (int y = offcut.top(); y <= offcut.bottom(); ++y) {
+            for (int x = offcut.left(); x <= offcut.right(); ++x)
+                hatched += QColor(image.pixel(x, y)) == c.hatch;
+        }
+        EXPECT_GT(hatched, offcut.height() * 3) << "pixels of the hatch's own colour";
         for (const CutBarBlock& b : blocks) {
             const int x = static_cast<int>(std::floor(b.rect.center().x()));
             if (b.kind == CutBarBlock::kerf) {

@@ -195,6 +195,7 @@ int main(int argc, char* argv[])
                     Rectangle {
                         color: AppState.card
                         Column {
+                            id: bars
                             x: 16; y: 16; width: parent.width - 32; spacing: 6
                             Repeater {
                                 model: [
@@ -212,9 +213,9 @@ int main(int argc, char* argv[])
                                 ]
                                 Column {
                                     required property var modelData
-                                    width: parent.width; spacing: 2
+                                    width: bars.width; spacing: 2
                                     Text { text: modelData.caption; color: AppState.text; font.pixelSize: 13 }
-                                    CutBarStrip { width: parent.width; height: 36; pattern: modelData.p; kerf: 3; trim: 10
+                                    CutBarStrip { width: bars.width; height: 36; pattern: modelData.p; kerf: 3; trim: 10
                                                   feet: modelData.feet; dark: AppState.dark }
                                 }
                             }
