@@ -76,11 +76,13 @@ std::vector<CutBarBlock> cutBarLayout(const QPainter& painter, const QRectF& bar
                                       double trimMm, double kerfMm, const LengthStyle& style)
 {
     std::vector<CutBarBlock> blocks;
-    const double stock = pattern.stockLengthMm;
-    if (!(stock > 0) || !(bar.width() > 0) || !(bar.height() > 0))
+    // Lengths that are not numbers count as none: a bad figure draws a short bar, never a broken one.
+    const auto length = [](double mm) { return std::isfinite(mm) && mm > 0 ? mm : 0.0; };
+    const double stock = length(pattern.stockLengthMm);
+    if (!(stock > 0) || !(bar.width() > 0) || !(bar.height() > 0) || !std::isfinite(bar.width() + bar.height()))
         return blocks;
-    const double trim = std::max(trimMm, 0.0);
-    const double kerf = std::max(kerfMm, 0.0);
+    const double trim = length(trimMm);
+    const double kerf = length(kerfMm);
 
     // The bar in millimetres, left to right.
     struct Span {
@@ -93,9 +95,9 @@ std::vector<CutBarBlock> cutBarLayout(const QPainter& painter, const QRectF& bar
         spans.push_back({CutBarBlock::trim, std::min(trim, stock), 0});
     double used = std::min(trim, stock);
     for (std::size_t i = 0; i < pattern.cuts.size(); ++i) {
-        const double length = std::clamp(pattern.cuts[i].lengthMm, 0.0, stock - used);
-        spans.push_back({CutBarBlock::piece, length, pattern.cuts[i].line});
-        used += length;
+        const double piece = std::min(length(pattern.cuts[i].lengthMm), stock - used);
+        spans.push_back({CutBarBlock::piece, piece, pattern.cuts[i].line});
+        used += piece;
         // The saw's cut after each piece, where there is bar left to cut: the last piece may end at
         // the bar's end, with less than a kerf (or nothing) after it.
         const double gap = std::min(kerf, stock - used);

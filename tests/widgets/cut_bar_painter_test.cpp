@@ -80,6 +80,8 @@ TEST(CutBarLayout, BlocksCoverTheBarInCuttingOrderWithEveryKerfVisible)
         {"no kerf after a piece at the end", bar(6000, {{2995, 1}, {2995, 2}}, 0), 10, 0, 340, {K::trim, K::piece, K::piece}},
         {"exact fit with kerfs", bar(6000, {{2997, 1}, {3000, 2}}, 0), 0, 3, 340, {K::piece, K::kerf, K::piece}},
         {"less than a kerf left", bar(6000, {{2997, 1}, {2999, 2}}, 0), 0, 3, 340, {K::piece, K::kerf, K::piece, K::kerf}},
+        {"figures that are not lengths", bar(6000, {{std::nan(""), 1}, {-5, 2}, {1e300, 3}}, 0), std::nan(""), -1, 340,
+         {K::piece, K::piece, K::piece}},
         {"many thin kerfs", bar(12000, std::vector<PatternCut>(40, PatternCut{290, 1}), 280), 0, 0.5, 340, {}},
     };
     QImage image = canvas(1280, 40, Qt::white);
