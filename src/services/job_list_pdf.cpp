@@ -309,6 +309,8 @@ std::vector<SheetBlock> cuttingSheetBlocks(const PdfSheet& sheet, const SheetFon
     const double pt = fonts.pt;
     const LengthStyle style{sheet.unit, LengthForm::metres, sheet.decimals, " "};
     const auto length = [&](double mm) { return cutLengthText(mm, style, true); };
+    // The workshop cuts from these words: room for every cut of a bar of many short pieces, never elided.
+    constexpr int wordLines = 40;
     blocks.push_back(textBlock({{&fonts.title, QStringLiteral("Cutting sheet"), 1, ink}}, width, 6 * pt, true));
     for (const JobCutPlan& plan : sheet.cutting) {
         const CutGroupResult& r = plan.result;
@@ -337,7 +339,7 @@ std::vector<SheetBlock> cuttingSheetBlocks(const PdfSheet& sheet, const SheetFon
                 lines << QStringLiteral("line %1: %2 \u00D7 %3").arg(piece.line).arg(piece.count).arg(length(piece.lengthMm));
             head.push_back({&fonts.body,
                             QStringLiteral("Not cut (longer than every stock length, or not enough stock): ") + lines.join(QStringLiteral("; ")),
-                            6, ink});
+                            wordLines, ink});
         }
         blocks.push_back(textBlock(std::move(head), width, 4 * pt, !r.patterns.empty()));
 
@@ -348,7 +350,7 @@ std::vector<SheetBlock> cuttingSheetBlocks(const PdfSheet& sheet, const SheetFon
             const double barHeight = 7 * 72 / 25.4 * pt;  // 7 mm
             const double gap = 2 * pt;
             SheetBlock block;
-            block.height = fonts.bold.height(count, width, 2) + gap + barHeight + gap + fonts.body.height(words, width, 6) + 8 * pt;
+            block.height = fonts.bold.height(count, width, 2) + gap + barHeight + gap + fonts.body.height(words, width, wordLines) + 8 * pt;
             block.draw = [fonts, count, words, barHeight, gap, width, p, style, kerf = plan.settings.kerfMm,
                           trim = plan.settings.trimMm, ink](QPainter& painter, double top) {
                 painter.setPen(ink);
@@ -357,7 +359,7 @@ std::vector<SheetBlock> cuttingSheetBlocks(const PdfSheet& sheet, const SheetFon
                 paintCutPattern(painter, QRectF(0, top, width, barHeight), p, trim, kerf, CutBarColors::light(), style);
                 top += barHeight + gap;
                 painter.setPen(ink);
-                fonts.body.draw(painter, QRectF(0, top, width, 1e6), words, 6);
+                fonts.body.draw(painter, QRectF(0, top, width, 1e6), words, wordLines);
             };
             blocks.push_back(std::move(block));
         }

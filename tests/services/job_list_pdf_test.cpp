@@ -140,3 +140,23 @@ TEST(JobListPdfCuttingSheet, WritesFeetWithPounds)
     EXPECT_TRUE(pages[1].contains(QString::fromUtf8("Buy: 7 \u00D7 19.685 ft"))) << pages[1].toStdString();
     EXPECT_TRUE(pages[1].contains(QString::fromUtf8("offcut 3.58 in"))) << pages[1].toStdString();
 }
+
+// A bar of many short pieces keeps every cut in its words, down to the last.
+TEST(JobListPdfCuttingSheet, WritesEveryCutOfABarOfManyPieces)
+{
+    QTemporaryDir folder;
+    JobList list;
+    list.name = "Brackets";
+    list.lines = {flatBar(150, 0.035)};
+    PdfSheet sheet;
+    sheet.cutting = plans();
+    sheet.cutting.resize(1);
+    CutPattern many{12000, false, 1, {}, 6375};
+    for (int i = 0; i < 150; ++i)
+        many.cuts.push_back({20.0 + i % 30, static_cast<std::size_t>(100 + i)});
+    sheet.cutting[0].result.patterns = {many};
+    const QStringList pages = pdfPages(jobListPdf(list, sheet), folder.path());
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("20 #100, 21 #101"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("49 #249; offcut 6375 mm"))) << pages[1].toStdString();
+}
