@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/cutting_sheet_csv.h"
 #include "core/number_text.h"
 #include "platform/app_version.h"
 #include "platform/file_io.h"
@@ -415,8 +416,11 @@ bool JobListScreenState::writeExport(const QUrl& file, const QString& extension,
 
 bool JobListScreenState::exportCsv(const QUrl& file)
 {
+    // The plan's groups for the cutting sheet; empty until the plan is filled in here.
+    const std::vector<JobCutPlan> cuttingSheet;
     const std::string csv = jobListCsv(m_store.list(), m_settings.weightUnit(), m_settings.showWeightPerLength(),
-                                       QDate::currentDate().toString(Qt::ISODate).toStdString());
+                                       QDate::currentDate().toString(Qt::ISODate).toStdString())
+                            + cuttingSheetCsv(cuttingSheet, m_settings.weightUnit());
     return writeExport(file, QStringLiteral("csv"), QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }
 
@@ -432,6 +436,7 @@ bool JobListScreenState::exportPdf(const QUrl& file)
     sheet.appLine = QStringLiteral("Velmora ") + platform::versionName();
     sheet.company = m_settings.company();
     sheet.vatRate = m_settings.vatRate();
+    sheet.cutting = {};  // the plan's groups for the cutting sheet; empty until the plan is filled in here
     return writeExport(file, QStringLiteral("pdf"), jobListPdf(m_store.list(), sheet));
 }
 

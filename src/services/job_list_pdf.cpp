@@ -9,12 +9,14 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "core/number_text.h"
 #include "core/shape_def.h"
 #include "platform/local_dates.h"
 #include "core/history/history_text.h"
+#include "widgets/cut_bar_painter.h"
 
 namespace velmora {
 
@@ -258,6 +260,113 @@ private:
     QPaintDevice* m_device;
 };
 
+// A part of the cutting sheet, placed whole on a page.
+struct SheetBlock {
+    double height = 0;
+    bool keepWithNext = false;
+    std::function<void(QPainter&, double top)> draw;
+};
+
+struct SheetFonts {
+    const TextBox& body;
+    const TextBox& bold;
+    const TextBox& heading;
+    const TextBox& title;
+    QColor quiet;
+    double pt;  // a point in the page's units
+};
+
+// A block of text lines, each in its own box and colour, one under the other.
+struct TextLine {
+    const TextBox* box;
+    QString text;
+    int maxLines;
+    QColor color;
+};
+
+SheetBlock textBlock(std::vector<TextLine> lines, double width, double below, bool keepWithNext)
+{
+    SheetBlock block;
+    for (const TextLine& l : lines)
+        block.height += l.box->height(l.text, width, l.maxLines);
+    block.height += below;
+    block.keepWithNext = keepWithNext;
+    block.draw = [lines = std::move(lines), width](QPainter& painter, double top) {
+        for (const TextLine& l : lines) {
+            painter.setPen(l.color);
+            top += l.box->draw(painter, QRectF(0, top, width, 1e6), l.text, l.maxLines);
+        }
+    };
+    return block;
+}
+
+std::vector<SheetBlock> cuttingSheetBlocks(const PdfSheet& sheet, const SheetFonts& fonts, double width)
+{
+    std::vector<SheetBlock> blocks;
+    if (sheet.cutting.empty())
+        return blocks;
+    const QColor ink(Qt::black);
+    const double pt = fonts.pt;
+    const LengthStyle style{sheet.unit, LengthForm::metres, sheet.decimals, " "};
+    const auto length = [&](double mm) { return cutLengthText(mm, style, true); };
+    // The workshop cuts from these words: room for every cut of a bar of many short pieces, never elided.
+    constexpr int wordLines = 40;
+    blocks.push_back(textBlock({{&fonts.title, QStringLiteral("Cutting sheet"), 1, ink}}, width, 6 * pt, true));
+    for (const JobCutPlan& plan : sheet.cutting) {
+        const CutGroupResult& r = plan.result;
+        std::vector<TextLine> head;
+        QString title = qs(plan.group.title);
+        if (!plan.group.materialName.empty())
+            title += QStringLiteral(" \u2014 ") + qs(plan.group.materialName);
+        head.push_back({&fonts.heading, title, 2, ink});
+        if (!r.optimal && !r.patterns.empty())
+            head.push_back({&fonts.body, QStringLiteral("not proven optimal"), 1, fonts.quiet});
+        QStringList bought, fromStock;
+        for (const StockUsed& s : r.stock)
+            (s.fromOffcut ? fromStock : bought) << QStringLiteral("%1 \u00D7 %2").arg(s.count).arg(length(s.lengthMm));
+        head.push_back({&fonts.body, QStringLiteral("Buy: ") + (bought.isEmpty() ? QStringLiteral("nothing") : bought.join(QStringLiteral(", "))),
+                        3, ink});
+        if (!fromStock.isEmpty())
+            head.push_back({&fonts.body, QStringLiteral("Offcuts from stock: ") + fromStock.join(QStringLiteral(", ")), 3, ink});
+        const QString waste = sheet.unit == WeightUnit::lb ? length(r.wasteMm) : qs(groupedText(r.wasteMm, 0)) + QStringLiteral(" mm");
+        head.push_back({&fonts.body,
+                        QStringLiteral("Waste %1 (%2%)").arg(waste, qs(fixedText(r.wastePercent, 1)))
+                            + QStringLiteral("   Kerf %1, trim %2").arg(length(plan.settings.kerfMm), length(plan.settings.trimMm)),
+                        2, ink});
+        if (!r.tooLong.empty()) {
+            QStringList lines;
+            for (const CutPiece& piece : r.tooLong)
+                lines << QStringLiteral("line %1: %2 \u00D7 %3").arg(piece.line).arg(piece.count).arg(length(piece.lengthMm));
+            head.push_back({&fonts.body,
+                            QStringLiteral("Not cut (longer than every stock length, or not enough stock): ") + lines.join(QStringLiteral("; ")),
+                            wordLines, ink});
+        }
+        blocks.push_back(textBlock(std::move(head), width, 4 * pt, !r.patterns.empty()));
+
+        for (const CutPattern& p : r.patterns) {
+            const QString count = QStringLiteral("\u00D7 %1   %2").arg(p.count).arg(length(p.stockLengthMm))
+                                  + (p.fromOffcut ? QStringLiteral(" offcut from stock") : QStringLiteral(" bar"));
+            const QString words = cutPatternWords(p, style);
+            const double barHeight = 7 * 72 / 25.4 * pt;  // 7 mm
+            const double gap = 2 * pt;
+            SheetBlock block;
+            block.height = fonts.bold.height(count, width, 2) + gap + barHeight + gap + fonts.body.height(words, width, wordLines) + 8 * pt;
+            block.draw = [fonts, count, words, barHeight, gap, width, p, style, kerf = plan.settings.kerfMm,
+                          trim = plan.settings.trimMm, ink](QPainter& painter, double top) {
+                painter.setPen(ink);
+                top += fonts.bold.draw(painter, QRectF(0, top, width, 1e6), count, 2) + gap;
+                painter.setFont(fonts.body.font());
+                paintCutPattern(painter, QRectF(0, top, width, barHeight), p, trim, kerf, CutBarColors::light(), style);
+                top += barHeight + gap;
+                painter.setPen(ink);
+                fonts.body.draw(painter, QRectF(0, top, width, 1e6), words, wordLines);
+            };
+            blocks.push_back(std::move(block));
+        }
+    }
+    return blocks;
+}
+
 } // namespace
 
 QPageSize localPageSize()
@@ -427,7 +536,7 @@ QByteArray jobListPdf(const JobList& list, const PdfSheet& sheet)
     struct Placed {
         int page;
         double y;
-        enum { headerRow, line, totalsHead, total } kind;
+        enum { headerRow, line, totalsHead, total, cutting } kind;
         std::size_t index = 0;
     };
     std::vector<Placed> placed;
@@ -465,6 +574,21 @@ QByteArray jobListPdf(const JobList& list, const PdfSheet& sheet)
             newPage();
         placed.push_back({pageIndex, y, Placed::total, i});
         y += h;
+    }
+    // The cutting sheet: from a new page, in blocks that never split; a heading stays with what
+    // follows it.
+    const SheetFonts sheetFonts{body, bold, company, title, quiet, pt};
+    const std::vector<SheetBlock> cuttingBlocks = cuttingSheetBlocks(sheet, sheetFonts, width);
+    if (!cuttingBlocks.empty())
+        newPage();
+    for (std::size_t i = 0; i < cuttingBlocks.size(); ++i) {
+        double h = cuttingBlocks[i].height;
+        if (cuttingBlocks[i].keepWithNext && i + 1 < cuttingBlocks.size())
+            h += cuttingBlocks[i + 1].height;
+        if (y + h > bottom && y > 0)
+            newPage();
+        placed.push_back({pageIndex, y, Placed::cutting, i});
+        y += cuttingBlocks[i].height;
     }
     const int pages = pageIndex + 1;
 
@@ -519,6 +643,7 @@ QByteArray jobListPdf(const JobList& list, const PdfSheet& sheet)
             small.draw(painter, QRectF(labelWidth + figureWidth, p.y + pad, figureWidth - pad, totalsHeading), QStringLiteral("Price"), 1,
                        Qt::AlignRight);
             break;
+        case Placed::cutting: cuttingBlocks[p.index].draw(painter, p.y); break;
         case Placed::total: {
             const TotalRow& r = totals[p.index];
             const TextBox& box = r.strong ? bold : body;

@@ -1,17 +1,22 @@
 // Writes a job list's CSV, as the job list exports it, to the file named on the command line: the
 // sample that the spreadsheet import test opens with Python's csv module and with LibreOffice.
+// "cutting" after the file name appends a cutting sheet of three patterns in two groups.
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/job_list.h"
 #include "core/calc_engine.h"
+#include "core/cutting_sheet_csv.h"
 
 using namespace velmora;
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: csv_sample out.csv\n");
+    const bool cutting = argc == 3 && std::string(argv[2]) == "cutting";
+    if (argc != 2 && !cutting) {
+        std::fprintf(stderr, "usage: csv_sample out.csv [cutting]\n");
         return 2;
     }
     JobList list;
@@ -52,5 +57,16 @@ int main(int argc, char* argv[])
     }
     std::ofstream out(argv[1], std::ios::binary);
     out << jobListCsv(list, WeightUnit::kg, true, "2026-12-17");
+    if (cutting) {
+        std::vector<JobCutPlan> plans(2);
+        plans[0].group.title = "Flat Bar 50 x 6 mm";
+        plans[0].group.materialName = "Steel";
+        plans[0].result.patterns = {{6000, false, 7, {{1850, 1}, {1850, 1}, {2200, 1}}, 91},
+                                    {2400, true, 1, {{1200, 1}}, 1197}};
+        plans[1].group.title = "Flat Bar 80 x 8 mm, \"S355\"";
+        plans[1].group.materialName = "-Stahl, verzinkt";
+        plans[1].result.patterns = {{12000, false, 9, {{6000, 2}, {5997, 2}}, 0}};
+        out << cuttingSheetCsv(plans, WeightUnit::kg);
+    }
     return out ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -168,7 +169,7 @@ int main(int argc, char* argv[])
         return 1;
     window->resize(args[4].toInt(), args[5].toInt());
     if (args.size() > 6) {
-        // "history", "settings", "update:<short|long|none>", "progress:<0..1>", "snack:<text>", "focus:<objectName>", "hover:<objectName>", "down:<n>", "drag:<shapeId>",
+        // "cutbars" (bar patterns of a cutting plan), "history", "settings", "update:<short|long|none>", "progress:<0..1>", "snack:<text>", "focus:<objectName>", "hover:<objectName>", "down:<n>", "drag:<shapeId>",
         // "switch:<theme>",
         // "calc:<shapeId>:<scenario>", or a shape id; in front, "lb+" and "perlength+" set those settings.
         QStringList parts = args[6].split(QLatin1Char('+'));
@@ -185,6 +186,51 @@ int main(int argc, char* argv[])
             QQuickItem* home = findItem(window->contentItem(), QStringLiteral("homeScreen"));
             if (!home)
                 return;
+            if (what == QLatin1String("cutbars")) {
+                // Bar patterns of a cutting plan on a card over the window, to look at the drawing.
+                auto* component = new QQmlComponent(&engine, &app);
+                component->setData(R"(
+                    import QtQuick
+                    import Velmora
+                    Rectangle {
+                        color: AppState.card
+                        Column {
+                            id: bars
+                            x: 16; y: 16; width: parent.width - 32; spacing: 6
+                            Repeater {
+                                model: [
+                                    {caption: "\u00D7 7  6000 mm, kerf 3, trim 10", feet: false,
+                                     p: {stock: 6000, count: 7, offcut: 81, cuts: [{length: 1850, line: 3}, {length: 1850, line: 3}, {length: 2200, line: 5}]}},
+                                    {caption: "\u00D7 2  12000 mm, many short pieces", feet: false,
+                                     p: {stock: 12000, count: 2, offcut: 401, cuts: Array.from({length: 12}, (_, i) => ({length: 950, line: 2}))
+                                                                                     .concat([{length: 150, line: 11}])}},
+                                    {caption: "\u00D7 1  2400 mm offcut from stock", feet: false,
+                                     p: {stock: 2400, count: 1, offcut: 1187, fromOffcut: true, cuts: [{length: 1200, line: 1}]}},
+                                    {caption: "\u00D7 3  6000 mm, no offcut", feet: false,
+                                     p: {stock: 6000, count: 3, offcut: 0, cuts: [{length: 2993.5, line: 4}, {length: 2993.5, line: 4}]}},
+                                    {caption: "\u00D7 7  in feet", feet: true,
+                                     p: {stock: 6096, count: 7, offcut: 177, cuts: [{length: 1850, line: 3}, {length: 1850, line: 3}, {length: 2200, line: 5}]}}
+                                ]
+                                Column {
+                                    required property var modelData
+                                    width: bars.width; spacing: 2
+                                    Text { text: modelData.caption; color: AppState.text; font.pixelSize: 13 }
+                                    CutBarStrip { width: bars.width; height: 36; pattern: modelData.p; kerf: 3; trim: 10
+                                                  feet: modelData.feet; dark: AppState.dark }
+                                }
+                            }
+                        }
+                    })", QUrl(QStringLiteral("qrc:/shots_cutbars.qml")));
+                if (auto* card = qobject_cast<QQuickItem*>(component->create())) {
+                    card->setParent(window);
+                    card->setParentItem(window->contentItem());
+                    card->setZ(1000);
+                    card->setSize(window->contentItem()->size());
+                } else {
+                    std::fprintf(stderr, "%s\n", qPrintable(component->errorString()));
+                }
+                return;
+            }
             if (what.startsWith(QLatin1String("joblist")) || what.startsWith(QLatin1String("pdf"))) {
                 // "joblist:<lines>": a job with a long material name, a standard size, two currencies.
                 const int count = what.section(QLatin1Char(':'), 1, 1).isEmpty() ? 4 : what.section(QLatin1Char(':'), 1, 1).toInt();

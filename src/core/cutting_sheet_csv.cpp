@@ -1,0 +1,43 @@
+#include "core/cutting_sheet_csv.h"
+
+#include "core/job_list.h"
+#include "core/number_text.h"
+
+namespace velmora {
+
+std::string cuttingSheetCsv(const std::vector<JobCutPlan>& plans, WeightUnit unit)
+{
+    bool anyPattern = false;
+    for (const JobCutPlan& plan : plans)
+        anyPattern = anyPattern || !plan.result.patterns.empty();
+    if (!anyPattern)
+        return {};
+    // The job list's length columns: 0.1 mm, or 0.0001 ft (under 0.015 mm off) with pounds.
+    const bool imperial = unit == WeightUnit::lb;
+    const auto length = [imperial](double mm) { return imperial ? roundedText(mm / mmPerFt, 4) : roundedText(mm, 1); };
+    const std::string u = imperial ? "ft" : "mm";
+    const auto row = [](std::string& out, const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            out += (i ? "," : "") + cells[i];
+        out += "\r\n";
+    };
+
+    std::string out = "\r\n";
+    std::vector<std::string> header = {"Group", "Material", "Stock length (" + u + ")", "Bars", "Cuts (" + u + ")",
+                                       "Offcut (" + u + ")", "From stock offcut"};
+    for (std::string& h : header)
+        h = csvTextCell(h);
+    row(out, header);
+    for (const JobCutPlan& plan : plans) {
+        for (const CutPattern& p : plan.result.patterns) {
+            std::string cuts;
+            for (const PatternCut& cut : p.cuts)
+                cuts += (cuts.empty() ? "" : "; ") + length(cut.lengthMm);
+            row(out, {csvTextCell(plan.group.title), csvTextCell(plan.group.materialName), length(p.stockLengthMm),
+                      std::to_string(p.count), csvTextCell(cuts), length(p.offcutMm), p.fromOffcut ? "yes" : "no"});
+        }
+    }
+    return out;
+}
+
+} // namespace velmora

@@ -1,0 +1,103 @@
+#include "widgets/cut_bar_strip.h"
+
+#include <QPainter>
+#include <QVariantList>
+#include <cmath>
+
+#include "widgets/cut_bar_painter.h"
+
+namespace velmora {
+
+namespace {
+
+double finiteOr(const QVariant& value, double fallback)
+{
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok && std::isfinite(d) ? d : fallback;
+}
+
+} // namespace
+
+CutBarStrip::CutBarStrip(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setImplicitHeight(36);
+    setImplicitWidth(320);
+}
+
+void CutBarStrip::changed()
+{
+    emit appearanceChanged();
+    update();
+}
+
+CutPattern CutBarStrip::patternFromMap(const QVariantMap& map)
+{
+    CutPattern p;
+    p.stockLengthMm = std::max(finiteOr(map.value(QStringLiteral("stock")), 0), 0.0);
+    p.offcutMm = std::max(finiteOr(map.value(QStringLiteral("offcut")), 0), 0.0);
+    p.count = map.value(QStringLiteral("count")).toLongLong();
+    p.fromOffcut = map.value(QStringLiteral("fromOffcut")).toBool();
+    for (const QVariant& c : map.value(QStringLiteral("cuts")).toList()) {
+        const QVariantMap cut = c.toMap();
+        const double length = finiteOr(cut.value(QStringLiteral("length")), 0);
+        if (length > 0)
+            p.cuts.push_back({length, static_cast<std::size_t>(std::max<qlonglong>(cut.value(QStringLiteral("line")).toLongLong(), 0))});
+    }
+    return p;
+}
+
+void CutBarStrip::setPattern(const QVariantMap& pattern)
+{
+    if (m_pattern == pattern)
+        return;
+    m_pattern = pattern;
+    m_parsed = patternFromMap(pattern);
+    changed();
+}
+
+void CutBarStrip::setTrim(double mm)
+{
+    if (m_trim == mm)
+        return;
+    m_trim = mm;
+    changed();
+}
+
+void CutBarStrip::setKerf(double mm)
+{
+    if (m_kerf == mm)
+        return;
+    m_kerf = mm;
+    changed();
+}
+
+void CutBarStrip::setFeet(bool feet)
+{
+    if (m_feet == feet)
+        return;
+    m_feet = feet;
+    changed();
+}
+
+void CutBarStrip::setDark(bool dark)
+{
+    if (m_dark == dark)
+        return;
+    m_dark = dark;
+    changed();
+}
+
+void CutBarStrip::paint(QPainter* painter)
+{
+    QFont font = painter->font();
+    font.setPixelSize(12);
+    painter->setFont(font);
+    LengthStyle style;
+    style.unit = m_feet ? WeightUnit::lb : WeightUnit::kg;
+    paintCutPattern(*painter, QRectF(0, 0, width(), height()), m_parsed, m_trim, m_kerf,
+                    m_dark ? CutBarColors::dark() : CutBarColors::light(), style);
+}
+
+} // namespace velmora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QQuickPaintedItem>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "core/job_cutting.h"
+
+namespace velmora {
+
+// One bar pattern of a cutting plan drawn to scale. Only a picture: the row it sits in says in words
+// what the bar holds, so it takes no focus and tells a screen reader nothing of its own.
+class CutBarStrip : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    // {"stock": mm, "cuts": [{"length": mm, "line": n}], "offcut": mm, "count": n, "fromOffcut": bool}
+    Q_PROPERTY(QVariantMap pattern READ pattern WRITE setPattern NOTIFY appearanceChanged)
+    Q_PROPERTY(double trim READ trim WRITE setTrim NOTIFY appearanceChanged)
+    Q_PROPERTY(double kerf READ kerf WRITE setKerf NOTIFY appearanceChanged)
+    Q_PROPERTY(bool feet READ feet WRITE setFeet NOTIFY appearanceChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY appearanceChanged)
+
+public:
+    explicit CutBarStrip(QQuickItem* parent = nullptr);
+
+    QVariantMap pattern() const { return m_pattern; }
+    void setPattern(const QVariantMap& pattern);
+    double trim() const { return m_trim; }
+    void setTrim(double mm);
+    double kerf() const { return m_kerf; }
+    void setKerf(double mm);
+    bool feet() const { return m_feet; }
+    void setFeet(bool feet);
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+
+    // The pattern the map describes; entries of the wrong kind read as nothing.
+    static CutPattern patternFromMap(const QVariantMap& map);
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void appearanceChanged();
+
+private:
+    void changed();
+
+    QVariantMap m_pattern;
+    CutPattern m_parsed;
+    double m_trim = 0;
+    double m_kerf = 0;
+    bool m_feet = false;
+    bool m_dark = false;
+};
+
+} // namespace velmora

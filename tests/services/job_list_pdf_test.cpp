@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "core/calc_engine.h"
+#include "services/job_list_pdf.h"
+
+using namespace velmora;
+
+namespace {
+
+HistoryEntry flatBar(std::int64_t pieces, double lengthM)
+{
+    HistoryEntry e;
+    e.shapeId = "flatBar";
+    e.shapeName = "Flat Bar";
+    e.materialName = "Steel";
+    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    e.length = DimValue{lengthM, "m"};
+    e.pieces = pieces;
+    e.currency = "EUR";
+    e.result = CalcEngine::calculateForArea(250, CalcMode::byLength, lengthM * 1000, std::nullopt, pieces, 7.85, 0);
+    return e;
+}
+
+// Two groups: one bought and one offcut from stock, proven; one with more patterns than a page
+// holds, not proven, with a piece no bar can take.
+std::vector<JobCutPlan> plans()
+{
+    std::vector<JobCutPlan> p(2);
+    p[0].group.title = "Flat Bar 50 x 5 mm";
+    p[0].group.materialName = "Steel";
+    p[0].settings.kerfMm = 3;
+    p[0].result.optimal = true;
+    p[0].result.patterns = {{6000, false, 7, {{1850, 1}, {1850, 1}, {2200, 2}}, 91},
+                            {2400, true, 1, {{1850, 1}}, 547}};
+    p[0].result.stock = {{6000, false, 7, 0, 0}, {2400, true, 1, 0, 0}};
+    p[0].result.wasteMm = 1234;
+    p[0].result.wastePercent = 2.749;
+    p[1].group.title = "IPE 200";
+    p[1].group.materialName = "Stainless 304";
+    p[1].settings.trimMm = 10;
+    p[1].result.optimal = false;
+    for (int i = 0; i < 24; ++i)
+        p[1].result.patterns.push_back({12000, false, 100 + i, {{5000.0 + i, 3}, {4000, 4}}, 2984.0 - i});
+    p[1].result.stock = {{12000, false, 3000, 0, 0}, {6000, false, 1, 0, 0}};
+    p[1].result.tooLong = {{5, 14000, 2}};
+    return p;
+}
+
+QStringList pdfPages(const QByteArray& pdf, const QString& folder)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("sheet.pdf"));
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(pdf) == pdf.size());
+    f.close();
+    if (qEnvironmentVariableIsSet("VELMORA_KEEP_PDF"))
+        QFile::copy(file, qEnvironmentVariable("VELMORA_KEEP_PDF"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils) reads the text";
+    // Compared as read: the font's ligatures as letters, and the layout's runs of spaces as one.
+    QStringList pages;
+    for (QString page : text.split(QChar('\f'), Qt::SkipEmptyParts)) {
+        page.replace(QChar(0xFB00), QStringLiteral("ff")).replace(QChar(0xFB01), QStringLiteral("fi"));
+        page.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        pages << page.replace(QRegularExpression(QStringLiteral("\u00D7 ?")), QStringLiteral("\u00D7 "));
+    }
+    return pages;
+}
+
+} // namespace
+
+// The cutting sheet starts on its own page after the totals: per group what to buy, the waste, the
+// lines no bar can take and whether the plan is proven; each pattern with its count, its stock and
+// its cuts in words on one page; the foot on every page as before.
+TEST(JobListPdfCuttingSheet, FollowsTheTotalsWithEveryPatternWholeOnAPage)
+{
+    QTemporaryDir folder;
+    JobList list;
+    list.name = "Hall 3";
+    list.lines = {flatBar(15, 1.85), flatBar(7, 2.2)};
+    PdfSheet sheet;
+    sheet.appLine = QStringLiteral("Velmora 9.9");
+    sheet.cutting = plans();
+    const QStringList pages = pdfPages(jobListPdf(list, sheet), folder.path());
+    ASSERT_GE(pages.size(), 3);
+
+    EXPECT_TRUE(pages[0].contains("Totals"));
+    EXPECT_FALSE(pages[0].contains("Cutting sheet")) << "the sheet starts on a page of its own";
+    ASSERT_TRUE(pages[1].contains("Cutting sheet"));
+    const QString& first = pages[1];
+    for (const char* expected : {"Flat Bar 50 x 5 mm \u2014 Steel", "Buy: 7 \u00D7 6000 mm", "Offcuts from stock: 1 \u00D7 2400 mm",
+                                 "Waste 1,234 mm (2.7%)", "\u00D7 7 6000 mm bar", "1850 #1, 1850 #1, 2200 #2; offcut 91 mm",
+                                 "\u00D7 1 2400 mm offcut from stock", "1850 #1; offcut 547 mm", "IPE 200 \u2014 Stainless 304",
+                                 "not proven optimal", "Buy: 3000 \u00D7 12000 mm, 1 \u00D7 6000 mm", "line 5: 2 \u00D7 14000 mm"}) {
+        EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << "\n" << first.toStdString();
+    }
+    EXPECT_FALSE(first.left(first.indexOf("IPE 200")).contains("not proven optimal")) << "only the group not proven says so";
+    const QString all = pages.join(QChar('\f'));
+    for (int i = 0; i < 24; ++i) {
+        const QString count = QStringLiteral("\u00D7 %1 12000 mm bar").arg(100 + i);
+        const QString words = QStringLiteral("%1 #3, 4000 #4; offcut %2 mm").arg(5000 + i).arg(2984 - i);
+        EXPECT_EQ(all.count(count), 1) << count.toStdString();
+        const auto page = std::find_if(pages.begin(), pages.end(), [&](const QString& p) { return p.contains(count); });
+        ASSERT_NE(page, pages.end());
+        EXPECT_TRUE(page->contains(words)) << "pattern " << i << " whole on its page";
+    }
+    for (int p = 0; p < pages.size(); ++p) {
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Hall 3 \u2014 page %1 of %2").arg(p + 1).arg(pages.size())));
+        EXPECT_TRUE(pages[p].contains("Velmora 9.9"));
+    }
+
+    // Without a plan, no sheet and no page for it.
+    sheet.cutting.clear();
+    const QStringList plain = pdfPages(jobListPdf(list, sheet), folder.path());
+    EXPECT_EQ(plain.size(), 1);
+    EXPECT_FALSE(plain.join(QString()).contains("Cutting sheet"));
+}
+
+// With pounds the sheet writes feet, as the rest of the job list does.
+TEST(JobListPdfCuttingSheet, WritesFeetWithPounds)
+{
+    QTemporaryDir folder;
+    JobList list;
+    list.name = "Shed";
+    list.lines = {flatBar(2, 6.096)};
+    PdfSheet sheet;
+    sheet.unit = WeightUnit::lb;
+    sheet.cutting = plans();
+    sheet.cutting.resize(1);
+    const QStringList pages = pdfPages(jobListPdf(list, sheet), folder.path());
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QString::fromUtf8("Buy: 7 \u00D7 19.685 ft"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QString::fromUtf8("offcut 3.58 in"))) << pages[1].toStdString();
+}
+
+// A bar of many short pieces keeps every cut in its words, down to the last.
+TEST(JobListPdfCuttingSheet, WritesEveryCutOfABarOfManyPieces)
+{
+    QTemporaryDir folder;
+    JobList list;
+    list.name = "Brackets";
+    list.lines = {flatBar(150, 0.035)};
+    PdfSheet sheet;
+    sheet.cutting = plans();
+    sheet.cutting.resize(1);
+    CutPattern many{12000, false, 1, {}, 6375};
+    for (int i = 0; i < 150; ++i)
+        many.cuts.push_back({20.0 + i % 30, static_cast<std::size_t>(100 + i)});
+    sheet.cutting[0].result.patterns = {many};
+    const QStringList pages = pdfPages(jobListPdf(list, sheet), folder.path());
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("20 #100, 21 #101"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("49 #249; offcut 6375 mm"))) << pages[1].toStdString();
+}
