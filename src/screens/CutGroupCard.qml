@@ -21,7 +21,7 @@ Rectangle {
     required property bool hasPlan
     required property var summary
     required property var patterns
-    required property string left
+    required property string offcutsLeft
     required property string tooLong
     required property string problem
     required property string priceUnit
@@ -53,7 +53,7 @@ Rectangle {
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
-                Accessible.role: Accessible.Heading
+                readonly property bool accessibleHeading: true
                 Accessible.name: text
             }
             Label {
@@ -72,7 +72,7 @@ Rectangle {
             color: AppState.text
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            Accessible.role: Accessible.Heading
+            readonly property bool accessibleHeading: true
             Accessible.name: text
         }
         Repeater {
@@ -83,7 +83,9 @@ Rectangle {
                 required property int index
                 width: column.width
                 spacing: 8
-                readonly property real fieldWidth: card.wide ? (width - 3 * spacing - 40) / 3 : (width - spacing - 40) / 2
+                // Room for the remove button only where there is one.
+                readonly property real buttonRoom: card.stock.length > 1 ? 40 + spacing : 0
+                readonly property real fieldWidth: card.wide ? (width - 2 * spacing - buttonRoom) / 3 : (width - spacing - buttonRoom) / 2
                 PlanField {
                     objectName: "stockLength" + stockRow.index
                     width: stockRow.fieldWidth
@@ -126,7 +128,7 @@ Rectangle {
             color: AppState.text
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            Accessible.role: Accessible.Heading
+            readonly property bool accessibleHeading: true
             Accessible.name: text
         }
         Repeater {
@@ -137,7 +139,7 @@ Rectangle {
                 required property int index
                 width: column.width
                 spacing: 8
-                readonly property real fieldWidth: (width - spacing - 40) / 2
+                readonly property real fieldWidth: (width - 2 * spacing - 40) / 2
                 PlanField {
                     width: offcutRow.fieldWidth
                     label: "Offcut length"
@@ -293,8 +295,8 @@ Rectangle {
 
         Label {
             width: parent.width
-            visible: card.left !== ""
-            text: "Offcuts left: " + card.left
+            visible: card.offcutsLeft !== ""
+            text: "Offcuts left: " + card.offcutsLeft
             color: AppState.text
             font.pixelSize: 14
             wrapMode: Text.Wrap

@@ -16,6 +16,8 @@ Page {
         id: plan
         objectName: "cuttingPlanState"
     }
+    // The cards' own property of this name would shadow the id.
+    readonly property CuttingPlanScreenState planState: plan
 
     header: ScreenHeader {
         title: "Cutting plan"
@@ -110,7 +112,7 @@ Page {
                 model: plan
                 delegate: CutGroupCard {
                     width: content.width
-                    plan: plan
+                    plan: screen.planState
                 }
             }
         }

@@ -27,6 +27,7 @@ Column {
     }
     TextField {
         id: field
+        objectName: root.objectName !== "" ? root.objectName + "Input" : ""
         width: parent.width
         text: root.value
         selectByMouse: true

@@ -69,7 +69,7 @@ QHash<int, QByteArray> CuttingPlanScreenState::roleNames() const
             {PiecesRole, "pieces"},     {StockRole, "stock"},       {OffcutsRole, "offcuts"},
             {KerfRole, "kerf"},         {TrimRole, "trim"},         {KeepFromRole, "keepFrom"},
             {StatusRole, "status"},     {OptimalRole, "optimal"},   {SummaryRole, "summary"},
-            {PatternsRole, "patterns"}, {LeftRole, "left"},         {TooLongRole, "tooLong"},
+            {PatternsRole, "patterns"}, {LeftRole, "offcutsLeft"},         {TooLongRole, "tooLong"},
             {ProblemRole, "problem"},   {HasPlanRole, "hasPlan"},   {PriceUnitRole, "priceUnit"}};
 }
 
@@ -146,8 +146,10 @@ QString CuttingPlanScreenState::notInPlan() const
     const auto& lines = m_planner.notInPlan();
     if (lines.empty())
         return {};
-    return linesText(lines) + (lines.size() == 1 ? QStringLiteral(" has") : QStringLiteral(" have"))
-           + QStringLiteral(" no length to cut (weighed by weight, or a sheet) and are not part of the plan");
+    const bool one = lines.size() == 1;
+    return linesText(lines) + (one ? QStringLiteral(" has") : QStringLiteral(" have"))
+           + QStringLiteral(" no length to cut (a length from a weight, or a sheet) and ")
+           + (one ? QStringLiteral("is") : QStringLiteral("are")) + QStringLiteral(" not part of the plan");
 }
 
 bool CuttingPlanScreenState::busy() const
@@ -274,7 +276,8 @@ QVariant CuttingPlanScreenState::data(const QModelIndex& index, int role) const
         rows.append(row(QStringLiteral("Stock bought"),
                         r.priced ? weight(r.boughtKg) + QStringLiteral(", ") + money(r.boughtPrice) : weight(r.boughtKg)));
         rows.append(row(QStringLiteral("Pieces"), weight(r.piecesKg)));
-        rows.append(row(QStringLiteral("Waste"), withUnit(r.wasteMm) + QStringLiteral(" (")
+        const QString waste = lb ? withUnit(r.wasteMm) : qs(groupedText(r.wasteMm, std::round(r.wasteMm) == r.wasteMm ? 0 : 1)) + QStringLiteral(" mm");
+        rows.append(row(QStringLiteral("Waste"), waste + QStringLiteral(" (")
                                                      + qs(fixedText(r.wastePercent, 1)) + QStringLiteral("%)")));
         return rows;
     }

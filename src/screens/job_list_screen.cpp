@@ -414,13 +414,24 @@ bool JobListScreenState::writeExport(const QUrl& file, const QString& extension,
     return true;
 }
 
+std::vector<JobCutPlan> JobListScreenState::cuttingSheet() const
+{
+    std::vector<JobCutPlan> plans;
+    if (!m_planner || !m_planner->hasPlan())
+        return plans;
+    // A plan still being worked out for the job as it is now is waited for: the sheet fits the lines.
+    for (const JobCutPlan& p : m_planner->currentPlans())
+        if (p.problem.empty())
+            plans.push_back(p);
+    return plans;
+}
+
 bool JobListScreenState::exportCsv(const QUrl& file)
 {
-    // The plan's groups for the cutting sheet; empty until the plan is filled in here.
-    const std::vector<JobCutPlan> cuttingSheet;
+    const std::vector<JobCutPlan> plans = cuttingSheet();
     const std::string csv = jobListCsv(m_store.list(), m_settings.weightUnit(), m_settings.showWeightPerLength(),
                                        QDate::currentDate().toString(Qt::ISODate).toStdString())
-                            + cuttingSheetCsv(cuttingSheet, m_settings.weightUnit());
+                            + cuttingSheetCsv(plans, m_settings.weightUnit());
     return writeExport(file, QStringLiteral("csv"), QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }
 
@@ -436,7 +447,7 @@ bool JobListScreenState::exportPdf(const QUrl& file)
     sheet.appLine = QStringLiteral("Velmora ") + platform::versionName();
     sheet.company = m_settings.company();
     sheet.vatRate = m_settings.vatRate();
-    sheet.cutting = {};  // the plan's groups for the cutting sheet; empty until the plan is filled in here
+    sheet.cutting = cuttingSheet();
     return writeExport(file, QStringLiteral("pdf"), jobListPdf(m_store.list(), sheet));
 }
 

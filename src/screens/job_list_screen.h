@@ -111,6 +111,7 @@ private:
     void countTotals();      // over every line
     void showTotals();       // the rows and text from m_totals
     bool writeExport(const QUrl& file, const QString& extension, const QByteArray& bytes);
+    std::vector<JobCutPlan> cuttingSheet() const;  // the job's plan for the exports; none without one
 
     JobListStore& m_store;
     SettingsStore& m_settings;

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "app_startup.h"
 #include "core/calc_engine.h"
@@ -153,4 +154,20 @@ TEST_F(CuttingPlanUiTest, CtrlKPlansTheJobAndAChangeOfKerfPlansAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return QAccessible::queryAccessibleInterface(find("totalsCard"))->text(QAccessible::Name).contains(QLatin1String("Stock to buy: "));
     }, 5000)) << QAccessible::queryAccessibleInterface(find("totalsCard"))->text(QAccessible::Name).toStdString();
+
+    // The exports carry the plan: the CSV a row per bar pattern, the PDF a cutting sheet.
+    QObject* state = nullptr;
+    for (QObject* o : find("jobListScreen")->findChildren<QObject*>())
+        if (o->objectName() == QLatin1String("jobListState"))
+            state = o;
+    ASSERT_NE(state, nullptr);
+    const QString csvPath = dir.filePath(QStringLiteral("job.csv"));
+    bool written = false;
+    QMetaObject::invokeMethod(state, "exportCsv", Q_RETURN_ARG(bool, written), Q_ARG(QUrl, QUrl::fromLocalFile(csvPath)));
+    ASSERT_TRUE(written);
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(text.contains(QLatin1String("Stock length (mm)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("1850; 1850; 1850"))) << text.toStdString();
 }

@@ -303,6 +303,41 @@ int main(int argc, char* argv[])
                         });
                     });
                 }
+            } else if (what.startsWith(QLatin1String("cutting"))) {
+                // "cutting[:lb]": a workshop's job (IPE 200 and flat bar cut from 6 m bars, a piece no
+                // bar holds, a line by weight) and its cutting plan open.
+                auto& jobs = velmora::JobListStore::instance();
+                jobs.setName("Hall 3 \u2014 north annex");
+                if (what.section(QLatin1Char(':'), 1, 1) == QLatin1String("lb"))
+                    velmora::SettingsStore::instance().setWeightUnit(velmora::WeightUnit::lb);
+                const auto add = [&jobs](bool beam, double length, std::int64_t pieces, const char* mode = "byLength") {
+                    velmora::HistoryEntry e;
+                    e.shapeId = beam ? "beam" : "flatBar";
+                    e.shapeName = beam ? "Beam (I/H)" : "Flat Bar";
+                    e.materialName = "Steel S235";
+                    e.section = beam ? "IPE 200" : "";
+                    e.dims = beam ? std::vector<std::pair<std::string, velmora::DimValue>>{{"H", {200, "mm"}}, {"B", {100, "mm"}}, {"tw", {5.6, "mm"}}, {"tf", {8.5, "mm"}}}
+                                  : std::vector<std::pair<std::string, velmora::DimValue>>{{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+                    e.mode = mode;
+                    e.length = velmora::DimValue{length, "mm"};
+                    e.pieces = pieces;
+                    e.kgPrice = 1.45;
+                    e.currency = "EUR";
+                    e.result = velmora::CalcEngine::calculateForArea(beam ? 2848 : 250, velmora::CalcMode::byLength, length,
+                                                                     std::nullopt, pieces, 7.85, 1.45);
+                    jobs.addLine(e);
+                };
+                add(true, 1850, 14);
+                add(true, 2400, 9);
+                add(false, 750, 8);
+                add(false, 1200, 5);
+                add(false, 6400, 1);
+                add(false, 1000, 1, "byWeight");
+                jobs.requestOpen();
+                QTimer::singleShot(500, [window] {
+                    if (QQuickItem* button = findItem(window->contentItem(), QStringLiteral("cuttingPlanButton")))
+                        QMetaObject::invokeMethod(button, "clicked");
+                });
             } else if (what == QLatin1String("nohome")) {
                 // the home screen, with what start-up said
             } else if (what == QLatin1String("history") || what == QLatin1String("settings")) {
@@ -441,8 +476,11 @@ int main(int argc, char* argv[])
                     if (QQuickItem* item = findItem(root, step.mid(6)))
                         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
                 } else if (step.startsWith(QLatin1String("scroll:"))) {
-                    // The calculator scrolled to its end ("scroll:end") or its top.
-                    if (QQuickItem* view = findItem(root, QStringLiteral("calculatorScroller")))
+                    // The calculator (or the cutting plan) scrolled to its end ("scroll:end") or its top.
+                    QQuickItem* view = findItem(root, QStringLiteral("calculatorScroller"));
+                    if (!view || !view->isVisible())
+                        view = findItem(root, QStringLiteral("planScroller"));
+                    if (view)
                         view->setProperty("contentY", step.mid(7) == QLatin1String("end")
                                                           ? qMax(0.0, view->property("contentHeight").toReal() - view->height()) : 0.0);
                 } else if (step.startsWith(QLatin1String("hover:"))) {
