@@ -36,6 +36,8 @@ Rectangle {
     border.width: 1
     border.color: AppState.divider
 
+    // The rows of the repeaters below reach the card and the column by id.
+    // qmllint disable unqualified
     Column {
         id: column
         x: card.inset
@@ -109,6 +111,7 @@ Rectangle {
                     commit: (text) => card.plan.setStock(card.index, stockRow.index, "available", text)
                 }
                 IconButton {
+                    objectName: "removeStock" + stockRow.index
                     y: 17
                     visible: card.stock.length > 1
                     iconName: "close"
@@ -119,6 +122,7 @@ Rectangle {
             }
         }
         TextButton {
+            objectName: "addStock"
             text: "Add stock length"
             onClicked: card.plan.addStock(card.index)
         }
@@ -314,4 +318,5 @@ Rectangle {
             Accessible.ignored: !visible
         }
     }
+    // qmllint enable unqualified
 }

@@ -108,6 +108,7 @@ Page {
                 Accessible.name: text
                 Accessible.ignored: !visible
             }
+            // qmllint disable unqualified
             Repeater {
                 model: plan
                 delegate: CutGroupCard {
@@ -115,6 +116,7 @@ Page {
                     plan: screen.planState
                 }
             }
+            // qmllint enable unqualified
         }
     }
     KeepFocusInView { flickable: scroller }
@@ -148,6 +150,7 @@ Page {
             width: Math.min(parent.width - 32, 760)
             x: (parent.width - width) / 2
             spacing: 2
+            // qmllint disable unqualified
             Repeater {
                 model: plan.totals
                 delegate: Item {
@@ -178,6 +181,7 @@ Page {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

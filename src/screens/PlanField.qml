@@ -65,7 +65,8 @@ Column {
         function take() {
             if (field.text === root.value && root.problem === "")
                 return
-            root.problem = root.commit(field.text)
+            const take = root.commit
+            root.problem = take(field.text)
             if (root.problem === "")
                 field.text = Qt.binding(() => root.value)
         }

@@ -1,11 +1,13 @@
 #include "screens/cutting_plan_screen.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 
 #include "core/number_text.h"
 #include "core/weight_unit.h"
+#include "platform/snack_host.h"
 #include "screens/calculator_text.h"
 #include "services/cutting_planner.h"
 #include "services/settings_store.h"
@@ -450,9 +452,12 @@ void CuttingPlanScreenState::removeStock(int row, int index)
     const CutSettings* current = settingsAt(row);
     if (!current || index < 0 || index >= static_cast<int>(current->stock.size()) || current->stock.size() == 1)
         return;
-    CutSettings s = *current;
+    const CutSettings before = *current;
+    CutSettings s = before;
+    const double gone = s.stock[static_cast<std::size_t>(index)].lengthMm;
     s.stock.erase(s.stock.begin() + index);
     change(row, s);
+    offerUndo(row, before, QStringLiteral("Removed stock length ") + lengthInput(gone, false) + QLatin1Char(' ') + lengthUnit());
 }
 
 void CuttingPlanScreenState::addOffcut(int row)
@@ -469,9 +474,22 @@ void CuttingPlanScreenState::removeOffcut(int row, int index)
     const CutSettings* current = settingsAt(row);
     if (!current || index < 0 || index >= static_cast<int>(current->offcuts.size()))
         return;
-    CutSettings s = *current;
+    const CutSettings before = *current;
+    CutSettings s = before;
+    const double gone = s.offcuts[static_cast<std::size_t>(index)].lengthMm;
     s.offcuts.erase(s.offcuts.begin() + index);
     change(row, s);
+    offerUndo(row, before, QStringLiteral("Removed offcut ") + lengthInput(gone, false) + QLatin1Char(' ') + lengthUnit());
+}
+
+// The inputs as they were before a removal, back on Undo, as long as the group is still there.
+void CuttingPlanScreenState::offerUndo(int row, const CutSettings& before, const QString& message)
+{
+    const std::string key = m_keys[static_cast<std::size_t>(row)];
+    SnackHost::instance().show(message, QStringLiteral("Undo"), [planner = QPointer<CuttingPlanner>(&m_planner), key, before] {
+        if (planner)
+            planner->setSettings(key, before);
+    });
 }
 
 void CuttingPlanScreenState::cancel()

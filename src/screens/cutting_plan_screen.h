@@ -73,6 +73,7 @@ private:
     void followPlan();
     const CutSettings* settingsAt(int row) const;
     void change(int row, const CutSettings& settings);
+    void offerUndo(int row, const CutSettings& before, const QString& message);
     QString lengthInput(double mm, bool kerf) const;
     std::string cutText(double mm) const;
 

@@ -12,6 +12,7 @@
 #include "app_startup.h"
 #include "core/calc_engine.h"
 #include "core/job_list.h"
+#include "platform/snack_host.h"
 #include "services/cutting_planner.h"
 #include "services/job_list_store.h"
 #include "services/settings_store.h"
@@ -170,4 +171,26 @@ TEST_F(CuttingPlanUiTest, CtrlKPlansTheJobAndAChangeOfKerfPlansAgain)
     const QString text = QString::fromUtf8(csv.readAll());
     EXPECT_TRUE(text.contains(QLatin1String("Stock length (mm)"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("1850; 1850; 1850"))) << text.toStdString();
+}
+
+// A stock length added with its button and removed with its own comes back with Undo.
+TEST_F(CuttingPlanUiTest, ARemovedStockLengthComesBackWithUndo)
+{
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenIs("cuttingPlanScreen"); }, 5000));
+    const std::string key = cutGroups(JobListStore::instance().list()).groups.at(0).key;
+    const auto stock = [&] {
+        const CutSettings* s = JobListStore::instance().list().cutting.find(key);
+        return s ? s->stock : std::vector<StockOffer>{};
+    };
+    QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("addStock")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stock().size() == 2; }, 5000));
+    EXPECT_EQ(stock()[1].lengthMm, 12000) << "the next length up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("removeStock0") && find("removeStock0")->isVisible(); }, 5000));
+    QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("removeStock0")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stock().size() == 1; }, 5000));
+    EXPECT_EQ(stock()[0].lengthMm, 12000);
+    SnackHost::instance().act();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stock().size() == 2; }, 5000));
+    EXPECT_EQ(stock()[0].lengthMm, 6000);
 }

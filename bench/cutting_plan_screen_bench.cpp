@@ -1,0 +1,133 @@
+// Cutting plan screen timings on the real window (run under Xvfb), with a workshop's job of 50
+// pieces of 12 lengths of one profile and a second profile of 20 pieces:
+//  - open: from the request to open the plan to the first frame that shows every group's plan;
+//  - kerf: from a new kerf taken to the frame that shows the plan worked out again;
+//  - frame floor: from a bare window->update() to the next frameSwapped, nothing changed.
+// Prints one line per measure: "<name> <median ms> (<runs> runs)".
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "app_startup.h"
+#include "core/calc_engine.h"
+#include "screens/cutting_plan_screen.h"
+#include "services/cutting_planner.h"
+#include "services/job_list_store.h"
+#include "frame_timing.h"
+#include "support/quick_items.h"
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+
+namespace {
+
+using velmora::test::findItem;
+using velmora::bench::median;
+using velmora::bench::timeToFrame;
+
+velmora::JobList workshopJob()
+{
+    velmora::JobList list;
+    list.name = "Hall 3";
+    std::mt19937 rng(20261217);
+    std::uniform_int_distribution<int> length(250, 2800);
+    const auto add = [&](double w, int kinds, int pieces) {
+        for (int k = 0; k < kinds; ++k) {
+            velmora::HistoryEntry e;
+            e.id = static_cast<std::int64_t>(list.lines.size()) + 1;
+            e.shapeId = "flatBar";
+            e.shapeName = "Flat Bar";
+            e.materialName = "Steel";
+            e.dims = {{"W", {w, "mm"}}, {"T", {5, "mm"}}};
+            e.length = velmora::DimValue{static_cast<double>(length(rng)), "mm"};
+            e.pieces = pieces / kinds + (k < pieces % kinds ? 1 : 0);
+            e.kgPrice = 2;
+            e.currency = "EUR";
+            e.result = velmora::CalcEngine::calculate(velmora::ShapeType::flatBar, {{"W", w}, {"T", 5}}, velmora::CalcMode::byLength,
+                                                      e.length->v, std::nullopt, e.pieces, 7.85, 2);
+            list.lines.push_back(e);
+        }
+    };
+    add(50, 12, 50);
+    add(60, 5, 20);
+    return list;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    velmora::configureApplication();
+    velmora::bench::RealWindow real;
+    QQuickWindow* window = real.window;
+    if (!window)
+        return 1;
+    QQuickItem* stack = findItem(window->contentItem(), QStringLiteral("screenStack"));
+    velmora::JobListStore& store = velmora::JobListStore::instance();
+    velmora::CuttingPlanner& planner = velmora::CuttingPlanner::instance();
+    const auto settled = [&] { return !stack->property("busy").toBool(); };
+    const auto planScreen = [&]() -> velmora::CuttingPlanScreenState* {
+        QQuickItem* screen = findItem(window->contentItem(), QStringLiteral("cuttingPlanScreen"));
+        return screen ? screen->findChild<velmora::CuttingPlanScreenState*>() : nullptr;
+    };
+    // Every group's plan is on screen: the state shows a plan for each row.
+    const auto planned = [&] {
+        velmora::CuttingPlanScreenState* state = planScreen();
+        if (!state || state->rowCount() == 0 || planner.busy())
+            return false;
+        for (int row = 0; row < state->rowCount(); ++row)
+            if (!state->data(state->index(row), velmora::CuttingPlanScreenState::HasPlanRole).toBool())
+                return false;
+        return true;
+    };
+
+    store.replace(workshopJob());
+    store.requestOpen();
+    if (!QTest::qWaitFor([&] { return settled() && findItem(window->contentItem(), QStringLiteral("jobListScreen")); }, 10000))
+        return 1;
+
+    std::vector<double> opens;
+    for (int i = 0; i < 11; ++i) {
+        // A fresh plan each time: the job without one, then the plan screen pushed.
+        velmora::JobList plain = store.list();
+        plain.cutting = {};
+        store.replace(plain);
+        opens.push_back(timeToFrame(window, [&] {
+            QQmlExpression(qmlContext(stack), stack, QStringLiteral("push(Qt.resolvedUrl(\"screens/CuttingPlanScreen.qml\"))")).evaluate();
+        }, planned));
+        if (!QTest::qWaitFor(settled, 10000))
+            return 1;
+        if (i < 10) {
+            QQmlExpression(qmlContext(stack), stack, QStringLiteral("pop()")).evaluate();
+            if (!QTest::qWaitFor([&] { return settled() && !planScreen(); }, 10000))
+                return 1;
+        }
+    }
+
+    velmora::CuttingPlanScreenState* state = planScreen();
+    std::vector<double> kerfs;
+    for (int i = 0; i < 11; ++i) {
+        const double kerf = 2 + (i % 2);
+        kerfs.push_back(timeToFrame(window, [&] { state->setGroup(0, QStringLiteral("kerf"), QString::number(kerf)); }, [&] {
+            return planned() && !planner.plans().empty() && planner.plans()[0].settings.kerfMm == kerf;
+        }));
+        QTest::qWait(30);
+    }
+
+    std::vector<double> idle;
+    for (int i = 0; i < 31; ++i) {
+        idle.push_back(timeToFrame(window, [] {}, [] { return true; }));
+        QTest::qWait(20);
+    }
+    std::printf("frame-floor %.1f ms (%zu runs)\n", median(idle), idle.size());
+    std::printf("plan-open %.1f ms (%zu runs)\n", median(opens), opens.size());
+    std::printf("kerf-to-plan-frame %.1f ms (%zu runs)\n", median(kerfs), kerfs.size());
+    return 0;
+}
