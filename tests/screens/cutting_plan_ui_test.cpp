@@ -126,7 +126,8 @@ TEST_F(CuttingPlanUiTest, CtrlKPlansTheJobAndAChangeOfKerfPlansAgain)
         if (item->property("text").toString().startsWith(QLatin1String("Line 3 has no length")))
             notInPlan = item;
     EXPECT_NE(notInPlan, nullptr) << "the line weighed by weight is listed as not part of the plan";
-    ASSERT_NE(JobListStore::instance().list().cutting.find(cutGroups(JobListStore::instance().list()).groups.at(0).key), nullptr);
+    const JobList planned = JobListStore::instance().list();
+    ASSERT_NE(planned.cutting.find(cutGroups(planned).groups.at(0).key), nullptr);
 
     // No kerf: the plan is worked out again with it, and the focus stays in the field.
     auto* kerf = find("kerfField")->property("field").value<QQuickItem*>();
@@ -137,7 +138,10 @@ TEST_F(CuttingPlanUiTest, CtrlKPlansTheJobAndAChangeOfKerfPlansAgain)
     QTest::keyClick(window, Qt::Key_0);
     QTest::keyClick(window, Qt::Key_Return);
     const std::string key = cutGroups(JobListStore::instance().list()).groups.at(0).key;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return JobListStore::instance().list().cutting.find(key)->kerfMm == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const JobList job = JobListStore::instance().list();
+        return job.cutting.find(key)->kerfMm == 0;
+    }, 5000));
     EXPECT_EQ(SettingsStore::instance().cutSettingsFor("flatBar").kerfMm, 0) << "remembered for the shape";
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return !CuttingPlanner::instance().busy() && CuttingPlanner::instance().plans().size() == 1 &&
@@ -180,7 +184,8 @@ TEST_F(CuttingPlanUiTest, ARemovedStockLengthComesBackWithUndo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return screenIs("cuttingPlanScreen"); }, 5000));
     const std::string key = cutGroups(JobListStore::instance().list()).groups.at(0).key;
     const auto stock = [&] {
-        const CutSettings* s = JobListStore::instance().list().cutting.find(key);
+        const JobList job = JobListStore::instance().list();
+        const CutSettings* s = job.cutting.find(key);
         return s ? s->stock : std::vector<StockOffer>{};
     };
     QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("addStock")));
