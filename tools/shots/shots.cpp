@@ -22,6 +22,7 @@
 #include "screens/calculator_screen.h"
 #include "screens/job_list_screen.h"
 #include "support/quick_items.h"
+#include "services/cutting_planner.h"
 #include "services/history_store.h"
 #include "services/job_list_store.h"
 #include "services/settings_store.h"
@@ -333,6 +334,14 @@ int main(int argc, char* argv[])
                 add(false, 1200, 5);
                 add(false, 6400, 1);
                 add(false, 1000, 1, "byWeight");
+                if (what.section(QLatin1Char(':'), 1, 1) == QLatin1String("pdf")) {
+                    // "cutting:pdf": the job's PDF with its cutting sheet written to the output path.
+                    velmora::CuttingPlanner::instance().start();
+                    velmora::JobListScreenState state;
+                    const bool ok = state.exportPdf(QUrl::fromLocalFile(args[1]));
+                    QCoreApplication::exit(ok ? 0 : 1);
+                    return;
+                }
                 jobs.requestOpen();
                 QTimer::singleShot(500, [window] {
                     if (QQuickItem* button = findItem(window->contentItem(), QStringLiteral("cuttingPlanButton")))
