@@ -99,6 +99,7 @@ void SettingsStore::load()
 void SettingsStore::load(std::unique_ptr<platform::Preferences> preferences)
 {
     m_preferences = std::move(preferences);
+    m_cutSettings.clear();  // another store's
     if (!m_preferences) {  // no store to read or write: the defaults, in memory only
         m_themeMode = ThemeSetting::system;
         m_currency = QStringLiteral("SAR");

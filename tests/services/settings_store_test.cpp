@@ -262,3 +262,34 @@ TEST_F(SettingsStoreTest, CompanyAndVatRateForQuotesSurviveARestart)
     EXPECT_FALSE(repaired.vatRate());
     EXPECT_EQ(repaired.vatRateText(), "");
 }
+
+// A shape's last cutting-plan inputs come back after a restart; text that is not theirs, and another
+// store, give the defaults.
+TEST_F(SettingsStoreTest, TheLastCuttingInputsPerShapeSurviveARestart)
+{
+    CutSettings s;
+    s.stock = {{6096, 40, 0}, {12192, 0, 3}};
+    s.offcuts = {{2500, 2}};
+    s.kerfMm = 2;
+    {
+        SettingsStore store(nullptr);
+        loadInto(store);
+        EXPECT_EQ(store.cutSettingsFor("flatBar"), CutSettings{});
+        store.setCutSettingsFor("flatBar", s);
+        store.setCutSettingsFor("../../etc", s);  // not a shape: not kept
+    }
+    SettingsStore again(nullptr);
+    loadInto(again);
+    EXPECT_EQ(again.cutSettingsFor("flatBar"), s);
+    EXPECT_EQ(again.cutSettingsFor("beam"), CutSettings{});
+    EXPECT_EQ(again.cutSettingsFor("../../etc"), CutSettings{});
+
+    writeRaw({{"cutting/beam", QStringLiteral("{\"kerf\":")}, {"cutting/angle", QStringLiteral("[1,2]")}});
+    SettingsStore broken(nullptr);
+    loadInto(broken);
+    EXPECT_EQ(broken.cutSettingsFor("beam"), CutSettings{});
+    EXPECT_EQ(broken.cutSettingsFor("angle"), CutSettings{});
+
+    again.load(nullptr);
+    EXPECT_EQ(again.cutSettingsFor("flatBar"), CutSettings{}) << "the other store's values are not kept";
+}
