@@ -121,6 +121,15 @@ Page {
     }
     KeepFocusInView { flickable: scroller }
 
+    // The new plan after a change of its inputs, as a notification; the totals card shows the same.
+    Item {
+        objectName: "planAnnouncement"
+        anchors.fill: totalsCard
+        visible: plan.announcing
+        Accessible.role: Accessible.Notification
+        Accessible.name: plan.announcement
+    }
+
     Binding {
         target: SnackHost
         property: "keepClear"

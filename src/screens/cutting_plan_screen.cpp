@@ -54,6 +54,13 @@ CuttingPlanScreenState::CuttingPlanScreenState(CuttingPlanner& planner, Settings
         emit unitsChanged();
         followPlan();
     });
+    // Told once; then the notification leaves the reader's tree again.
+    m_announceEnd.setSingleShot(true);
+    m_announceEnd.setInterval(4000);
+    connect(&m_announceEnd, &QTimer::timeout, this, [this] {
+        m_announcing = false;
+        emit announcementChanged();
+    });
     followInputs();
     followPlan();
     // Opening the screen makes the job's plan.
@@ -141,6 +148,22 @@ void CuttingPlanScreenState::followPlan()
     m_totals = rows;
     m_totalsText = parts.isEmpty() ? QString() : QStringLiteral("Plan totals. ") + parts.join(QStringLiteral(". "));
     emit planChanged();
+
+    if (m_toldOnPlan && !m_planner.busy() && !m_planner.plans().empty()) {
+        m_toldOnPlan = false;
+        bool optimal = true;
+        for (const JobCutPlan& p : m_planner.plans())
+            optimal = optimal && p.problem.empty() && p.result.optimal;
+        const QString text = (optimal ? QStringLiteral("New plan. ") : QStringLiteral("New plan, not proven optimal. "))
+                             + parts.join(QStringLiteral(". "));
+        // Hidden, then shown with the new text: a reader hears it also when the text repeats.
+        m_announcing = false;
+        emit announcementChanged();
+        m_announcement = text;
+        m_announcing = true;
+        emit announcementChanged();
+        m_announceEnd.start();
+    }
 }
 
 QString CuttingPlanScreenState::notInPlan() const
@@ -345,6 +368,7 @@ QVariant CuttingPlanScreenState::data(const QModelIndex& index, int role) const
 
 void CuttingPlanScreenState::change(int row, const CutSettings& settings)
 {
+    m_toldOnPlan = true;
     m_planner.setSettings(m_keys[static_cast<std::size_t>(row)], settings);
 }
 

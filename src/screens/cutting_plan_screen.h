@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <string>
@@ -28,6 +29,9 @@ class CuttingPlanScreenState : public QAbstractListModel {
     // Units the inputs take without one typed: "mm", or "ft" and "in" with pounds.
     Q_PROPERTY(QString lengthUnit READ lengthUnit NOTIFY unitsChanged)
     Q_PROPERTY(QString kerfUnit READ kerfUnit NOTIFY unitsChanged)
+    // The new plan after a change of its inputs, told to a screen reader once it is worked out.
+    Q_PROPERTY(QString announcement READ announcement NOTIFY announcementChanged)
+    Q_PROPERTY(bool announcing READ announcing NOTIFY announcementChanged)
 
 public:
     enum Role { KeyRole = Qt::UserRole + 1, TitleRole, MaterialRole, PiecesRole, StockRole, OffcutsRole, KerfRole,
@@ -49,6 +53,8 @@ public:
     QString totalsText() const { return m_totalsText; }
     QString lengthUnit() const;
     QString kerfUnit() const;
+    QString announcement() const { return m_announcement; }
+    bool announcing() const { return m_announcing; }
 
     // Each takes the text typed into one input of a group's row. Empty when it was taken; else why
     // not, in the user's words, and the input keeps its value. `field` of a stock length: "length",
@@ -67,6 +73,7 @@ signals:
     void busyChanged();
     void planChanged();
     void unitsChanged();
+    void announcementChanged();
 
 private:
     void followInputs();
@@ -82,6 +89,10 @@ private:
     std::vector<std::string> m_keys;
     QVariantList m_totals;
     QString m_totalsText;
+    bool m_toldOnPlan = false;  // a change of input waits for its plan to be told
+    QString m_announcement;
+    bool m_announcing = false;
+    QTimer m_announceEnd;
 };
 
 } // namespace velmora

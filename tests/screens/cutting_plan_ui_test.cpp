@@ -148,6 +148,9 @@ TEST_F(CuttingPlanUiTest, CtrlKPlansTheJobAndAChangeOfKerfPlansAgain)
                CuttingPlanner::instance().plans()[0].settings.kerfMm == 0;
     }, 10000));
     EXPECT_TRUE(kerf->hasActiveFocus()) << "a new plan keeps the focus where it was";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("planAnnouncement")->isVisible(); }, 5000)) << "the new plan is told";
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(find("planAnnouncement"))->text(QAccessible::Name)
+                    .startsWith(QLatin1String("New plan. Bars to buy: 10.")));
 
     // The saved job reopens its plan.
     QFile file(JobListStore::instance().filePath());
