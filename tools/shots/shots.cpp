@@ -334,6 +334,22 @@ int main(int argc, char* argv[])
                 add(false, 1200, 5);
                 add(false, 6400, 1);
                 add(false, 1000, 1, "byWeight");
+                if (what.section(QLatin1Char(':'), 1, 1) == QLatin1String("slow")) {
+                    // "cutting:slow": 100 more lengths of flat bar on two priced stock lengths, a plan
+                    // that takes seconds: the progress and its Cancel show.
+                    for (int i = 0; i < 100; ++i)
+                        add(false, 300 + (i * 7919) % 2600, 3);
+                    const velmora::JobList job = jobs.list();
+                    velmora::JobCutting plan;
+                    for (const velmora::CutGroup& g : velmora::cutGroups(job).groups) {
+                        velmora::CutSettings settings;
+                        if (g.shapeId == "flatBar")
+                            settings.stock = {{6000, 100.37, 0}, {12000, 199.91, 0}};
+                        plan.set(g.key, settings);
+                    }
+                    velmora::CuttingPlanner::instance().setTimeLimit(std::chrono::seconds(30));
+                    jobs.setCutting(plan);
+                }
                 if (what.section(QLatin1Char(':'), 1, 1) == QLatin1String("pdf")) {
                     // "cutting:pdf": the job's PDF with its cutting sheet written to the output path.
                     velmora::CuttingPlanner::instance().start();
