@@ -63,71 +63,66 @@ velmora::JobList workshopJob()
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
-    velmora::configureApplication();
-    velmora::bench::RealWindow real;
-    QQuickWindow* window = real.window;
-    if (!window)
-        return 1;
-    QQuickItem* stack = findItem(window->contentItem(), QStringLiteral("screenStack"));
-    velmora::JobListStore& store = velmora::JobListStore::instance();
-    velmora::CuttingPlanner& planner = velmora::CuttingPlanner::instance();
-    const auto settled = [&] { return !stack->property("busy").toBool(); };
-    const auto planScreen = [&]() -> velmora::CuttingPlanScreenState* {
-        QQuickItem* screen = findItem(window->contentItem(), QStringLiteral("cuttingPlanScreen"));
-        return screen ? screen->findChild<velmora::CuttingPlanScreenState*>() : nullptr;
-    };
-    // Every group's plan is on screen: the state shows a plan for each row.
-    const auto planned = [&] {
-        velmora::CuttingPlanScreenState* state = planScreen();
-        if (!state || state->rowCount() == 0 || planner.busy())
-            return false;
-        for (int row = 0; row < state->rowCount(); ++row)
-            if (!state->data(state->index(row), velmora::CuttingPlanScreenState::HasPlanRole).toBool())
+    return velmora::bench::onRealWindow(argc, argv, [](QQuickWindow* window, QQuickItem* stack) {
+        velmora::JobListStore& store = velmora::JobListStore::instance();
+        velmora::CuttingPlanner& planner = velmora::CuttingPlanner::instance();
+        const auto settled = [&] { return !stack->property("busy").toBool(); };
+        const auto planScreen = [&]() -> velmora::CuttingPlanScreenState* {
+            QQuickItem* screen = findItem(window->contentItem(), QStringLiteral("cuttingPlanScreen"));
+            return screen ? screen->findChild<velmora::CuttingPlanScreenState*>() : nullptr;
+        };
+        // Every group's plan is on screen: the state shows a plan for each row.
+        const auto planned = [&] {
+            velmora::CuttingPlanScreenState* state = planScreen();
+            if (!state || state->rowCount() == 0 || planner.busy())
                 return false;
-        return true;
-    };
+            for (int row = 0; row < state->rowCount(); ++row)
+                if (!state->data(state->index(row), velmora::CuttingPlanScreenState::HasPlanRole).toBool())
+                    return false;
+            return true;
+        };
 
-    store.replace(workshopJob());
-    store.requestOpen();
-    if (!QTest::qWaitFor([&] { return settled() && findItem(window->contentItem(), QStringLiteral("jobListScreen")); }, 10000))
-        return 1;
-
-    std::vector<double> opens;
-    for (int i = 0; i < 11; ++i) {
-        // A fresh plan each time: the job without one, then the plan screen pushed.
-        velmora::JobList plain = store.list();
-        plain.cutting = {};
-        store.replace(plain);
-        opens.push_back(timeToFrame(window, [&] {
-            QQmlExpression(qmlContext(stack), stack, QStringLiteral("push(Qt.resolvedUrl(\"screens/CuttingPlanScreen.qml\"))")).evaluate();
-        }, planned));
-        if (!QTest::qWaitFor(settled, 10000))
+        store.replace(workshopJob());
+        store.requestOpen();
+        if (!QTest::qWaitFor([&] { return settled() && findItem(window->contentItem(), QStringLiteral("jobListScreen")); }, 10000))
             return 1;
-        if (i < 10) {
-            QQmlExpression(qmlContext(stack), stack, QStringLiteral("pop()")).evaluate();
-            if (!QTest::qWaitFor([&] { return settled() && !planScreen(); }, 10000))
+
+        std::vector<double> opens;
+        for (int i = 0; i < 11; ++i) {
+            // A fresh plan each time: the job without one, then the plan screen pushed.
+            velmora::JobList plain = store.list();
+            plain.cutting = {};
+            store.replace(plain);
+            opens.push_back(timeToFrame(window, [&] {
+                QQmlExpression(qmlContext(stack), stack, QStringLiteral("push(Qt.resolvedUrl(\"screens/CuttingPlanScreen.qml\"))")).evaluate();
+            }, planned));
+            if (!QTest::qWaitFor(settled, 10000))
                 return 1;
+            if (i < 10) {
+                QQmlExpression(qmlContext(stack), stack, QStringLiteral("pop()")).evaluate();
+                if (!QTest::qWaitFor([&] { return settled() && !planScreen(); }, 10000))
+                    return 1;
+            }
         }
-    }
 
-    velmora::CuttingPlanScreenState* state = planScreen();
-    std::vector<double> kerfs;
-    for (int i = 0; i < 11; ++i) {
-        const double kerf = 2 + (i % 2);
-        kerfs.push_back(timeToFrame(window, [&] { state->setGroup(0, QStringLiteral("kerf"), QString::number(kerf)); }, [&] {
-            return planned() && !planner.plans().empty() && planner.plans()[0].settings.kerfMm == kerf;
-        }));
-        QTest::qWait(30);
-    }
+        velmora::CuttingPlanScreenState* state = planScreen();
+        std::vector<double> kerfs;
+        for (int i = 0; i < 11; ++i) {
+            const double kerf = 2 + (i % 2);
+            kerfs.push_back(timeToFrame(window, [&] { state->setGroup(0, QStringLiteral("kerf"), QString::number(kerf)); }, [&] {
+                return planned() && !planner.plans().empty() && planner.plans()[0].settings.kerfMm == kerf;
+            }));
+            QTest::qWait(30);
+        }
 
-    std::vector<double> idle;
-    for (int i = 0; i < 31; ++i) {
-        idle.push_back(timeToFrame(window, [] {}, [] { return true; }));
-        QTest::qWait(20);
-    }
-    std::printf("frame-floor %.1f ms (%zu runs)\n", median(idle), idle.size());
-    std::printf("plan-open %.1f ms (%zu runs)\n", median(opens), opens.size());
-    std::printf("kerf-to-plan-frame %.1f ms (%zu runs)\n", median(kerfs), kerfs.size());
-    return 0;
+        std::vector<double> idle;
+        for (int i = 0; i < 31; ++i) {
+            idle.push_back(timeToFrame(window, [] {}, [] { return true; }));
+            QTest::qWait(20);
+        }
+        std::printf("frame-floor %.1f ms (%zu runs)\n", median(idle), idle.size());
+        std::printf("plan-open %.1f ms (%zu runs)\n", median(opens), opens.size());
+        std::printf("kerf-to-plan-frame %.1f ms (%zu runs)\n", median(kerfs), kerfs.size());
+        return 0;
+    });
 }

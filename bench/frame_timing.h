@@ -3,6 +3,8 @@
 // What the real-window benchmarks share: the median of their runs, and the time from an action to
 // the first frame that shows its outcome.
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickItem>
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -13,6 +15,7 @@
 
 #include "app_startup.h"
 #include "platform/preferences.h"
+#include "support/quick_items.h"
 
 namespace velmora::bench {
 
@@ -62,5 +65,19 @@ struct RealWindow {
         window = opened;
     }
 };
+
+// The program's setup and its real window for a benchmark's main: runs `body` with the window and
+// the screen stack, or returns 1 when the window did not open.
+template <typename Body>
+int onRealWindow(int argc, char* argv[], Body body)
+{
+    QGuiApplication app(argc, argv);
+    configureApplication();
+    RealWindow real;
+    if (!real.window)
+        return 1;
+    QQuickItem* stack = test::findItem(real.window->contentItem(), QStringLiteral("screenStack"));
+    return body(real.window, stack);
+}
 
 } // namespace velmora::bench

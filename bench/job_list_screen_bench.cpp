@@ -87,92 +87,87 @@ qint64 piecesSum(velmora::JobListScreenState* state)
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
-    velmora::configureApplication();
-    velmora::bench::RealWindow real;
-    QQuickWindow* window = real.window;
-    if (!window)
-        return 1;
-    QQuickItem* stack = findItem(window->contentItem(), QStringLiteral("screenStack"));
-    velmora::JobListStore& store = velmora::JobListStore::instance();
-    const auto screenState = [&]() -> velmora::JobListScreenState* {
-        QQuickItem* screen = findItem(window->contentItem(), QStringLiteral("jobListScreen"));
-        return screen ? screen->findChild<velmora::JobListScreenState*>() : nullptr;
-    };
-    const auto settled = [&] { return !stack->property("busy").toBool(); };
-    const auto home = [&] {
-        QQmlExpression(qmlContext(stack), stack, QStringLiteral("pop(null)")).evaluate();
-        return QTest::qWaitFor([&] { return settled() && !screenState(); }, 10000);
-    };
+    return velmora::bench::onRealWindow(argc, argv, [](QQuickWindow* window, QQuickItem* stack) {
+        velmora::JobListStore& store = velmora::JobListStore::instance();
+        const auto screenState = [&]() -> velmora::JobListScreenState* {
+            QQuickItem* screen = findItem(window->contentItem(), QStringLiteral("jobListScreen"));
+            return screen ? screen->findChild<velmora::JobListScreenState*>() : nullptr;
+        };
+        const auto settled = [&] { return !stack->property("busy").toBool(); };
+        const auto home = [&] {
+            QQmlExpression(qmlContext(stack), stack, QStringLiteral("pop(null)")).evaluate();
+            return QTest::qWaitFor([&] { return settled() && !screenState(); }, 10000);
+        };
 
-    // Memory: the empty list open, then the 500 lines open.
-    store.replace(lines(0));
-    timeToFrame(window, [&] { store.requestOpen(); }, [&] { return screenState() != nullptr; });
-    if (!QTest::qWaitFor(settled, 10000))
-        return 1;
-    QTest::qWait(500);
-    const double emptyMb = residentMb();
-    if (!home())
-        return 1;
-
-    store.replace(lines(500));
-    std::vector<double> opens;
-    double fullMb = 0;
-    for (int i = 0; i < 11; ++i) {
-        opens.push_back(timeToFrame(window, [&] { store.requestOpen(); }, [&] { return screenState() != nullptr; }));
+        // Memory: the empty list open, then the 500 lines open.
+        store.replace(lines(0));
+        timeToFrame(window, [&] { store.requestOpen(); }, [&] { return screenState() != nullptr; });
         if (!QTest::qWaitFor(settled, 10000))
             return 1;
-        QTest::qWait(200);
-        fullMb = std::max(fullMb, residentMb());
-        if (i < 10 && !home())
+        QTest::qWait(500);
+        const double emptyMb = residentMb();
+        if (!home())
             return 1;
-    }
 
-    // Pieces of line 3, as the field takes them.
-    velmora::JobListScreenState* state = screenState();
-    std::vector<double> edits;
-    std::vector<double> handling;  // the part before the frame: the count taken, written and shown
-    for (int i = 0; i < 11; ++i) {
-        const QString pieces = QString::number(100 + i);
-        const qint64 before = state->data(state->index(2), velmora::JobListScreenState::PiecesRole).toLongLong();
-        const QString totalPieces = QStringLiteral("Pieces: %1.").arg(piecesSum(state) - before + 100 + i);
-        edits.push_back(timeToFrame(window, [&] {
-            QElapsedTimer handled;
-            handled.start();
-            state->setPieces(2, pieces);
-            handling.push_back(static_cast<double>(handled.nsecsElapsed()) / 1e6);
-        }, [&] {
-            return state->data(state->index(2), velmora::JobListScreenState::PiecesRole).toString() == pieces
-                   && state->totalsText().contains(totalPieces);
-        }));
-        QTest::qWait(30);
-    }
+        store.replace(lines(500));
+        std::vector<double> opens;
+        double fullMb = 0;
+        for (int i = 0; i < 11; ++i) {
+            opens.push_back(timeToFrame(window, [&] { store.requestOpen(); }, [&] { return screenState() != nullptr; }));
+            if (!QTest::qWaitFor(settled, 10000))
+                return 1;
+            QTest::qWait(200);
+            fullMb = std::max(fullMb, residentMb());
+            if (i < 10 && !home())
+                return 1;
+        }
 
-    // Scrolling: a screen at a time down the list, the gaps between frames.
-    // The item that scrolls the lines: the list itself, or the page around it.
-    QQuickItem* flick = findItem(window->contentItem(), QStringLiteral("jobLines"));
-    while (flick && !(flick->property("flickableDirection").isValid() && flick->property("interactive").toBool()))
-        flick = flick->parentItem();
-    std::vector<double> gaps;
-    for (int step = 1; flick && step <= 20; ++step) {
-        const double y = flick->property("contentY").toDouble() + 400;
-        gaps.push_back(timeToFrame(window, [&] { flick->setProperty("contentY", y); }, [] { return true; }));
-    }
+        // Pieces of line 3, as the field takes them.
+        velmora::JobListScreenState* state = screenState();
+        std::vector<double> edits;
+        std::vector<double> handling;  // the part before the frame: the count taken, written and shown
+        for (int i = 0; i < 11; ++i) {
+            const QString pieces = QString::number(100 + i);
+            const qint64 before = state->data(state->index(2), velmora::JobListScreenState::PiecesRole).toLongLong();
+            const QString totalPieces = QStringLiteral("Pieces: %1.").arg(piecesSum(state) - before + 100 + i);
+            edits.push_back(timeToFrame(window, [&] {
+                QElapsedTimer handled;
+                handled.start();
+                state->setPieces(2, pieces);
+                handling.push_back(static_cast<double>(handled.nsecsElapsed()) / 1e6);
+            }, [&] {
+                return state->data(state->index(2), velmora::JobListScreenState::PiecesRole).toString() == pieces
+                       && state->totalsText().contains(totalPieces);
+            }));
+            QTest::qWait(30);
+        }
 
-    std::vector<double> idle;
-    for (int i = 0; i < 31; ++i) {
-        idle.push_back(timeToFrame(window, [] {}, [] { return true; }));
-        QTest::qWait(20);
-    }
+        // Scrolling: a screen at a time down the list, the gaps between frames.
+        // The item that scrolls the lines: the list itself, or the page around it.
+        QQuickItem* flick = findItem(window->contentItem(), QStringLiteral("jobLines"));
+        while (flick && !(flick->property("flickableDirection").isValid() && flick->property("interactive").toBool()))
+            flick = flick->parentItem();
+        std::vector<double> gaps;
+        for (int step = 1; flick && step <= 20; ++step) {
+            const double y = flick->property("contentY").toDouble() + 400;
+            gaps.push_back(timeToFrame(window, [&] { flick->setProperty("contentY", y); }, [] { return true; }));
+        }
 
-    std::printf("frame-floor %.1f ms (%zu runs)\n", median(idle), idle.size());
-    std::printf("open-500-first %.1f ms (1 run)\n", opens.front());
-    std::printf("open-500 %.1f ms (%zu runs)\n", median({opens.begin() + 1, opens.end()}), opens.size() - 1);
-    std::printf("pieces-to-frame %.1f ms (%zu runs), of which taking the count %.1f ms\n", median(edits), edits.size(),
-                median(handling));
-    if (!gaps.empty())
-        std::printf("scroll-frame %.1f ms (%zu runs), worst %.1f ms\n", median(gaps), gaps.size(),
-                    *std::max_element(gaps.begin(), gaps.end()));
-    std::printf("memory-500-over-empty %.1f MB\n", fullMb - emptyMb);
-    return 0;
+        std::vector<double> idle;
+        for (int i = 0; i < 31; ++i) {
+            idle.push_back(timeToFrame(window, [] {}, [] { return true; }));
+            QTest::qWait(20);
+        }
+
+        std::printf("frame-floor %.1f ms (%zu runs)\n", median(idle), idle.size());
+        std::printf("open-500-first %.1f ms (1 run)\n", opens.front());
+        std::printf("open-500 %.1f ms (%zu runs)\n", median({opens.begin() + 1, opens.end()}), opens.size() - 1);
+        std::printf("pieces-to-frame %.1f ms (%zu runs), of which taking the count %.1f ms\n", median(edits), edits.size(),
+                    median(handling));
+        if (!gaps.empty())
+            std::printf("scroll-frame %.1f ms (%zu runs), worst %.1f ms\n", median(gaps), gaps.size(),
+                        *std::max_element(gaps.begin(), gaps.end()));
+        std::printf("memory-500-over-empty %.1f MB\n", fullMb - emptyMb);
+        return 0;
+    });
 }

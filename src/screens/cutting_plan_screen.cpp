@@ -54,13 +54,6 @@ CuttingPlanScreenState::CuttingPlanScreenState(CuttingPlanner& planner, Settings
         emit unitsChanged();
         followPlan();
     });
-    // Told once; then the notification leaves the reader's tree again.
-    m_announceEnd.setSingleShot(true);
-    m_announceEnd.setInterval(4000);
-    connect(&m_announceEnd, &QTimer::timeout, this, [this] {
-        m_announcing = false;
-        emit announcementChanged();
-    });
     followInputs();
     followPlan();
     // Opening the screen makes the job's plan.
@@ -156,13 +149,7 @@ void CuttingPlanScreenState::followPlan()
             optimal = optimal && p.problem.empty() && p.result.optimal;
         const QString text = (optimal ? QStringLiteral("New plan. ") : QStringLiteral("New plan, not proven optimal. "))
                              + parts.join(QStringLiteral(". "));
-        // Hidden, then shown with the new text: a reader hears it also when the text repeats.
-        m_announcing = false;
-        emit announcementChanged();
-        m_announcement = text;
-        m_announcing = true;
-        emit announcementChanged();
-        m_announceEnd.start();
+        m_announcement.tell(text);
     }
 }
 

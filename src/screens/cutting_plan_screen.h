@@ -9,6 +9,7 @@
 
 #include "core/job_cutting.h"
 #include "core/shape_def.h"
+#include "screens/announcement.h"
 
 namespace velmora {
 
@@ -53,8 +54,8 @@ public:
     QString totalsText() const { return m_totalsText; }
     QString lengthUnit() const;
     QString kerfUnit() const;
-    QString announcement() const { return m_announcement; }
-    bool announcing() const { return m_announcing; }
+    QString announcement() const { return m_announcement.text(); }
+    bool announcing() const { return m_announcement.showing(); }
 
     // Each takes the text typed into one input of a group's row. Empty when it was taken; else why
     // not, in the user's words, and the input keeps its value. `field` of a stock length: "length",
@@ -90,9 +91,7 @@ private:
     QVariantList m_totals;
     QString m_totalsText;
     bool m_toldOnPlan = false;  // a change of input waits for its plan to be told
-    QString m_announcement;
-    bool m_announcing = false;
-    QTimer m_announceEnd;
+    Announcement m_announcement{this, [this] { emit announcementChanged(); }};
 };
 
 } // namespace velmora

@@ -66,12 +66,6 @@ JobListScreenState::JobListScreenState(JobListStore& store, SettingsStore& setti
     m_announceTimer.setInterval(announceDelayMs);
     connect(&m_announceTimer, &QTimer::timeout, this, &JobListScreenState::announceTotals);
     // Told once; then the notification leaves the reader's tree again.
-    m_announceEnd.setSingleShot(true);
-    m_announceEnd.setInterval(announceShownMs);
-    connect(&m_announceEnd, &QTimer::timeout, this, [this] {
-        m_announcing = false;
-        emit announcementChanged();
-    });
     connect(&m_settings, &SettingsStore::changed, this, [this] {
         if (!m_lines.empty())
             emit dataChanged(index(0), index(rowCount() - 1), {WeightRole, PriceRole, AmountRole, UnitPriceRole});
@@ -263,13 +257,7 @@ void JobListScreenState::announceTotals()
     QString text = QStringLiteral("Total weight ") + qs(weightWithLargeUnit(t.totalKg, decimals, m_settings.weightUnit(), " "));
     for (const auto& [currency, price] : t.priceByCurrency)
         text += QStringLiteral(", total price ") + qs(fixedText(price, decimals)) + QLatin1Char(' ') + qs(currency);
-    // Hidden, then shown with the new text: a reader hears it also when the text repeats.
-    m_announcing = false;
-    emit announcementChanged();
-    m_announcement = text;
-    m_announcing = true;
-    emit announcementChanged();
-    m_announceEnd.start();
+    m_announcement.tell(text);
 }
 
 void JobListScreenState::remove(int row)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/job_list.h"
+#include "screens/announcement.h"
 
 namespace velmora {
 
@@ -59,8 +60,8 @@ public:
     // Label and value rows: lines, pieces, total weight, a price per currency, a weight per material.
     QVariantList totals() const;
     QString totalsText() const;  // the same as one text, for a screen reader
-    QString announcement() const { return m_announcement; }
-    bool announcing() const { return m_announcing; }
+    QString announcement() const { return m_announcement.text(); }
+    bool announcing() const { return m_announcement.showing(); }
     int piecesDigits() const;
 
     // An empty text when the pieces were taken; else why not, in the user's words. A refused
@@ -69,7 +70,7 @@ public:
     // The user is typing: a pending announcement waits for the pause.
     Q_INVOKABLE void typing();
     static constexpr int announceDelayMs = 900;
-    static constexpr int announceShownMs = 4000;
+    static constexpr int announceShownMs = Announcement::shownMs;
     Q_INVOKABLE void remove(int row);
     // The row the line is in afterwards.
     Q_INVOKABLE int move(int row, int to);
@@ -127,9 +128,7 @@ private:
     std::string m_reference;
     QHash<qint64, QString> m_piecesErrors;  // by line id
     QTimer m_announceTimer;
-    QTimer m_announceEnd;
-    QString m_announcement;
-    bool m_announcing = false;
+    Announcement m_announcement{this, [this] { emit announcementChanged(); }};
 };
 
 } // namespace velmora

@@ -70,11 +70,8 @@ protected:
         HistoryEntry byWeight = flatBar(1000, 1);
         byWeight.mode = "byWeight";
         JobListStore::instance().addLine(byWeight);
-        window = openWindow(engine);
+        window = test::openRealWindow(engine);
         ASSERT_NE(window, nullptr);
-        window->resize(480, 900);
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         JobListStore::instance().requestOpen();
         ASSERT_TRUE(QTest::qWaitFor([&] { return screenIs("jobListScreen"); }, 5000));
     }

@@ -55,11 +55,8 @@ protected:
         test::loadStoresIn(dir);
         for (int pieces : {1, 2, 3, 4})
             JobListStore::instance().addLine(flatBar(pieces));
-        window = openWindow(engine);
+        window = test::openRealWindow(engine);
         ASSERT_NE(window, nullptr);
-        window->resize(480, 900);
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         JobListStore::instance().requestOpen();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown(find("jobLine_3")) && !find("screenStack")->property("busy").toBool(); }, 5000));
     }

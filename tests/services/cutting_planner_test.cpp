@@ -10,6 +10,7 @@
 #include "services/cutting_planner.h"
 #include "services/job_list_store.h"
 #include "services/settings_store.h"
+#include "support/records.h"
 
 using namespace velmora;
 
@@ -17,12 +18,7 @@ namespace {
 
 HistoryEntry cut(std::int64_t id, double lengthMm, std::int64_t pieces)
 {
-    HistoryEntry e;
-    e.id = id;
-    e.shapeId = "flatBar";
-    e.shapeName = "Flat Bar";
-    e.materialName = "Steel";
-    e.dims = {{"W", {50, "mm"}}, {"T", {5, "mm"}}};
+    HistoryEntry e = test::flatBarRecord(id);
     e.length = DimValue{lengthMm, "mm"};
     e.pieces = pieces;
     e.kgPrice = 2;

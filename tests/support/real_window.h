@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app_startup.h"
 #include "platform/preferences.h"
@@ -13,6 +16,17 @@ inline void loadStoresIn(const QTemporaryDir& dir)
 {
     loadStores({[&dir] { return platform::SettingsPreferences::openFile(dir.filePath(QStringLiteral("prefs.ini"))); },
                 dir.path()});
+}
+
+// The program's window, 480 × 900, active and shown; null when it did not open.
+inline QQuickWindow* openRealWindow(QQmlApplicationEngine& engine)
+{
+    QQuickWindow* window = openWindow(engine);
+    if (!window)
+        return nullptr;
+    window->resize(480, 900);
+    window->requestActivate();
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
 }
 
 } // namespace velmora::test
