@@ -117,13 +117,7 @@ int main(int argc, char* argv[])
         }
 
         // The floor every measure above stands on: from a request for a frame to its swap, nothing changed.
-        std::vector<double> idle;
-        for (int i = 0; i < 31; ++i) {
-            idle.push_back(timeToFrame(window, [] {}, [] { return true; }));
-            QTest::qWait(20);
-        }
-
-        std::printf("frame-floor %.1f ms (%zu runs)\n", median(idle), idle.size());
+        velmora::bench::printFrameFloor(window);
         std::printf("open-first %.1f ms (1 run)\n", opens.front());
         std::printf("size-list-open %.1f ms (%zu runs)\n", median(listOpens), listOpens.size());
         std::printf("size-filter-key %.1f ms (%zu runs), of which handling the key %.1f ms\n", median(keys), keys.size(),

@@ -115,12 +115,7 @@ int main(int argc, char* argv[])
             QTest::qWait(30);
         }
 
-        std::vector<double> idle;
-        for (int i = 0; i < 31; ++i) {
-            idle.push_back(timeToFrame(window, [] {}, [] { return true; }));
-            QTest::qWait(20);
-        }
-        std::printf("frame-floor %.1f ms (%zu runs)\n", median(idle), idle.size());
+        velmora::bench::printFrameFloor(window);
         std::printf("plan-open %.1f ms (%zu runs)\n", median(opens), opens.size());
         std::printf("kerf-to-plan-frame %.1f ms (%zu runs)\n", median(kerfs), kerfs.size());
         return 0;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "app_startup.h"
@@ -42,6 +43,17 @@ double timeToFrame(QQuickWindow* window, Action action, Ready ready)
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     QObject::disconnect(connection);
     return ok ? ms : -1;
+}
+
+// Prints the frame floor: from a bare update, nothing changed, to the next frame (31 runs).
+inline void printFrameFloor(QQuickWindow* window)
+{
+    std::vector<double> idle;
+    for (int i = 0; i < 31; ++i) {
+        idle.push_back(timeToFrame(window, [] {}, [] { return true; }));
+        QTest::qWait(20);
+    }
+    std::printf("frame-floor %.1f ms (%zu runs)\n", median(idle), idle.size());
 }
 
 // The real window on stores in a temporary folder, 480 × 900, active and settled; `window` is null

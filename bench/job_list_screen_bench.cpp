@@ -153,13 +153,7 @@ int main(int argc, char* argv[])
             gaps.push_back(timeToFrame(window, [&] { flick->setProperty("contentY", y); }, [] { return true; }));
         }
 
-        std::vector<double> idle;
-        for (int i = 0; i < 31; ++i) {
-            idle.push_back(timeToFrame(window, [] {}, [] { return true; }));
-            QTest::qWait(20);
-        }
-
-        std::printf("frame-floor %.1f ms (%zu runs)\n", median(idle), idle.size());
+        velmora::bench::printFrameFloor(window);
         std::printf("open-500-first %.1f ms (1 run)\n", opens.front());
         std::printf("open-500 %.1f ms (%zu runs)\n", median({opens.begin() + 1, opens.end()}), opens.size() - 1);
         std::printf("pieces-to-frame %.1f ms (%zu runs), of which taking the count %.1f ms\n", median(edits), edits.size(),
