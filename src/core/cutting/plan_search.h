@@ -1,0 +1,385 @@
+#pragma once
+
+// The searches for a plan: complete for small jobs, and anytime on the LP for the rest.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/cutting/master_lp.h"
+#include "core/cutting/problem.h"
+
+namespace velmora::cutting {
+
+class SmallSearch {
+public:
+    // Looks for plans of what is left (demand, available) that cost less than cap, within maxSteps.
+    SmallSearch(const Problem& p, const std::vector<std::int64_t>& demand, const std::vector<std::int64_t>& available,
+                Clock::time_point deadline, const std::atomic<bool>* cancel, std::uint64_t maxSteps)
+        : m_p(p), m_deadline(deadline), m_cancel(cancel), m_maxSteps(maxSteps), m_available(available)
+    {
+        for (int i : p.byWidth)
+            for (std::int64_t k = 0; k < demand[static_cast<std::size_t>(i)]; ++k)
+                m_pieces.push_back(i);
+        m_suffix.assign(m_pieces.size() + 1, 0);
+        for (std::size_t k = m_pieces.size(); k-- > 0;)
+            m_suffix[k] = m_suffix[k + 1] + p.items[static_cast<std::size_t>(m_pieces[k])].width;
+        m_cheapest = infinity;
+        for (const StockType& st : p.stocks)
+            m_cheapest = std::min(m_cheapest, st.cost / static_cast<double>(st.capacity));
+        m_unplaced.assign(p.items.size(), 0);
+        m_placedIn.assign(m_pieces.size(), 0);
+    }
+
+    bool run(Solution& best)
+    {
+        m_best = &best;
+        go(0, 0.0, 0);
+        return !m_stopped;
+    }
+
+private:
+    struct OpenBar {
+        int stock;
+        std::int64_t room;
+        std::vector<std::int64_t> count;
+    };
+
+    void go(std::size_t k, double cost, std::int64_t room)
+    {
+        if (++m_steps > m_maxSteps ||
+            ((m_steps & 1023) == 0 &&
+             (Clock::now() >= m_deadline || (m_cancel && m_cancel->load(std::memory_order_relaxed)))))
+            m_stopped = true;
+        if (m_stopped)
+            return;
+        // What is left beyond the room of the open bars costs at least the cheapest rate.
+        const double bound = cost + static_cast<double>(std::max<std::int64_t>(0, m_suffix[k] - room)) * m_cheapest;
+        if ((m_p.integralCost ? std::ceil(bound - 1e-9) : bound) >= m_best->cost - 1e-9)
+            return;
+        if (k == m_pieces.size()) {
+            m_best->bars.clear();
+            for (const OpenBar& bar : m_bars)
+                m_best->bars.push_back({bar.stock, bar.count});
+            m_best->unplaced = m_unplaced;
+            m_best->cost = cost;
+            return;
+        }
+        const auto item = static_cast<std::size_t>(m_pieces[k]);
+        const std::int64_t w = m_p.items[item].width;
+        bool placed = false;
+        // Pieces alike go into bars in the order of the bars: any other order is the same plan.
+        const std::size_t first = k > 0 && m_pieces[k - 1] == m_pieces[k] ? m_placedIn[k - 1] : 0;
+        // Bars alike (same stock, same room) give the same futures: try one of them.
+        // By index: deeper calls open bars, which may move them.
+        for (std::size_t b = first; b < m_bars.size(); ++b) {
+            if (m_bars[b].room < w)
+                continue;
+            bool seen = false;
+            for (std::size_t e = first; e < b && !seen; ++e)
+                seen = m_bars[e].stock == m_bars[b].stock && m_bars[e].room == m_bars[b].room;
+            if (seen)
+                continue;
+            placed = true;
+            m_bars[b].room -= w;
+            ++m_bars[b].count[item];
+            m_placedIn[k] = b;
+            go(k + 1, cost, room - w);
+            --m_bars[b].count[item];
+            m_bars[b].room += w;
+        }
+        for (std::size_t s = 0; s < m_p.stocks.size(); ++s) {
+            const StockType& st = m_p.stocks[s];
+            if (st.capacity < w || m_available[s] == 0)
+                continue;
+            placed = true;
+            if (m_available[s] > 0)
+                --m_available[s];
+            m_bars.push_back({static_cast<int>(s), st.capacity - w, std::vector<std::int64_t>(m_p.items.size(), 0)});
+            ++m_bars.back().count[item];
+            m_placedIn[k] = m_bars.size() - 1;
+            go(k + 1, cost + st.cost, room + st.capacity - w);
+            m_bars.pop_back();
+            if (m_available[s] >= 0)
+                ++m_available[s];
+        }
+        if (!placed) {
+            m_placedIn[k] = m_bars.size();
+            ++m_unplaced[item];
+            go(k + 1, cost + m_p.penalty, room);
+            --m_unplaced[item];
+        }
+    }
+
+    const Problem& m_p;
+    Clock::time_point m_deadline;
+    const std::atomic<bool>* m_cancel;
+    std::uint64_t m_maxSteps;
+    std::vector<std::int64_t> m_available;
+    std::vector<int> m_pieces;
+    std::vector<std::int64_t> m_suffix;
+    std::vector<std::int64_t> m_unplaced;
+    std::vector<std::size_t> m_placedIn;  // the bar each piece went into
+    std::vector<OpenBar> m_bars;
+    double m_cheapest = 0;
+    Solution* m_best = nullptr;
+    std::uint64_t m_steps = 0;
+    bool m_stopped = false;
+};
+
+// Anytime search on the master: each node solves the LP over what is left (a valid bound for it),
+// tries the rounded-down LP completed greedily, then fixes one LP column at a time, the largest first,
+// going deep before going back. Stops at the root's bound (proven optimal), the deadline or a cancel.
+class Search {
+public:
+    Search(const Problem& p, Clock::time_point deadline, const std::atomic<bool>* cancel)
+        : m_p(p), m_master(p), m_deadline(deadline), m_cancel(cancel), m_targeted(p.barCount && p.penalty == 0),
+          m_phaseDeadline(deadline)
+    {}
+
+    void run(Solution& best)
+    {
+        m_best = std::move(best);
+        for (const Bar& bar : m_best.bars)
+            m_master.add({bar.stock, bar.count});
+        std::vector<std::int64_t> demand(m_p.items.size());
+        for (std::size_t i = 0; i < demand.size(); ++i)
+            demand[i] = m_p.items[i].demand;
+        std::vector<std::int64_t> available(m_p.stocks.size());
+        for (std::size_t s = 0; s < available.size(); ++s)
+            available[s] = m_p.stocks[s].available;
+        for (std::size_t i = 0; i < demand.size(); ++i)
+            m_volume += demand[i] * m_p.items[i].width;
+        if (m_master.solve(demand, available, m_deadline, m_cancel, false, wasteAllowed())) {
+            m_rootOk = true;
+            m_rootObjective = m_master.bound();
+            m_rootBound = rounded(m_rootObjective);
+            std::vector<Bar> fixed;
+            if (m_targeted) {
+                // Aim at the bound first: every bar then may waste only what a plan of that many bars
+                // can, which steers the search to the right patterns; most of the time, then one more bar.
+                for (m_target = m_rootBound; m_target < m_best.cost - 0.5 && !stoppedAll(); ++m_target) {
+                    const auto now = Clock::now();
+                    m_phaseDeadline = m_target == m_rootBound ? now + (m_deadline - now) * 9 / 10 : m_deadline;
+                    m_refuted = false;
+                    // Restarts: a dive that goes wrong early rarely recovers by backtracking at the
+                    // bottom. Each attempt has a budget of nodes, twice the one before every other
+                    // time, and uses the other duals (the column pool grows between them).
+                    for (int attempt = 0; !m_refuted && m_best.cost > m_target + 0.5 && !stoppedAll() &&
+                                          Clock::now() < m_phaseDeadline;
+                         ++attempt) {
+                        m_master.setSmoothing(attempt % 2 == 1);
+                        m_attemptNodes = 0;
+                        const auto depth = static_cast<std::int64_t>(m_rootBound);
+                        m_nodeBudget = (2 * depth + 20) << std::min(attempt / 2, 20);
+                        node(fixed, 0.0, 0, demand, available, false);
+                    }
+                    m_nodeBudget = std::numeric_limits<std::int64_t>::max();
+                    m_master.setSmoothing(true);
+                    if (m_refuted) {
+                        // No plan of this many bars: the bound goes up.
+                        m_rootBound = std::max(m_rootBound, m_target + 1);
+                        m_done = m_best.cost <= m_rootBound + 1e-7;
+                    }
+                    if (m_best.cost <= m_target + 0.5)
+                        break;
+                }
+                m_target = infinity;
+                m_phaseDeadline = m_deadline;
+            } else if (m_best.cost > m_rootBound + 1e-7) {
+                node(fixed, 0.0, 0, demand, available, true);
+            }
+            // Not proven yet: the root's LP to the end may still raise the bound to the plan.
+            if (!m_done && m_best.cost > m_rootBound + 1e-7 &&
+                m_master.solve(demand, available, m_deadline, m_cancel, true, wasteAllowed())) {
+                m_rootObjective = std::max(m_rootObjective, m_master.bound());
+                m_rootBound = std::max(m_rootBound, rounded(m_master.bound()));
+            }
+        }
+        best = std::move(m_best);
+    }
+
+    bool rootOk() const { return m_rootOk; }
+    double rootObjective() const { return m_rootObjective; }
+    double rootBound() const { return m_rootBound; }
+
+private:
+    double rounded(double z) const { return m_p.integralCost ? std::ceil(z - lpTolerance) : z - lpTolerance; }
+
+    bool stoppedAll() const
+    {
+        return m_done || Clock::now() >= m_deadline || (m_cancel && m_cancel->load(std::memory_order_relaxed));
+    }
+
+    bool stopped() const
+    {
+        return stoppedAll() || Clock::now() >= m_phaseDeadline || m_attemptNodes >= m_nodeBudget;
+    }
+
+    // The cost a plan must beat or reach to be worth looking for.
+    double level() const { return m_targeted ? std::min(m_target, m_best.cost - 1) + 1e-7 : m_best.cost - 1e-7; }
+
+    void offer(const std::vector<Bar>& fixed, const Solution& rest)
+    {
+        std::vector<Bar> bars = fixed;
+        bars.insert(bars.end(), rest.bars.begin(), rest.bars.end());
+        const double cost = costOf(m_p, bars, rest.unplaced);
+        if (cost < m_best.cost - 1e-9) {
+            m_best.bars = std::move(bars);
+            m_best.unplaced = rest.unplaced;
+            m_best.cost = cost;
+            if (m_rootOk && m_best.cost <= m_rootBound + 1e-7)
+                m_done = true;
+        }
+    }
+
+    void complete(const std::vector<Bar>& fixed, const std::vector<std::int64_t>& demand,
+                  const std::vector<std::int64_t>& available)
+    {
+        offer(fixed, greedyPack(m_p, demand, available, false));
+        offer(fixed, greedyPack(m_p, demand, available, true));
+    }
+
+    // Up to copies bars cut to the column's pattern, each cut down to what is still needed.
+    std::int64_t apply(const Column& column, std::int64_t copies, std::vector<Bar>& fixed,
+                       std::vector<std::int64_t>& demand, std::vector<std::int64_t>& available) const
+    {
+        const auto s = static_cast<std::size_t>(column.stock);
+        std::int64_t done = 0;
+        for (; done < copies && available[s] != 0; ++done) {
+            Bar bar{column.stock, std::vector<std::int64_t>(demand.size(), 0)};
+            bool any = false;
+            for (std::size_t i = 0; i < demand.size(); ++i) {
+                bar.count[i] = std::min(column.count[i], demand[i]);
+                demand[i] -= bar.count[i];
+                any = any || bar.count[i] > 0;
+            }
+            if (!any)
+                break;
+            if (available[s] > 0)
+                --available[s];
+            fixed.push_back(std::move(bar));
+        }
+        return done;
+    }
+
+    // Waste a better plan can still afford, with one stock length and nothing left unplaced; -1: no limit.
+    std::int64_t wasteAllowed() const
+    {
+        if (!m_p.barCount || m_p.penalty > 0)
+            return -1;
+        const std::int64_t capacity = m_p.stocks.front().capacity;
+        const auto bars = static_cast<std::int64_t>(std::floor(level()));
+        return std::max<std::int64_t>(0, bars * capacity - m_volume);
+    }
+
+    std::int64_t waste(const Bar& bar) const
+    {
+        std::int64_t used = 0;
+        for (std::size_t i = 0; i < bar.count.size(); ++i)
+            used += bar.count[i] * m_p.items[i].width;
+        return m_p.stocks[static_cast<std::size_t>(bar.stock)].capacity - used;
+    }
+
+    void node(std::vector<Bar>& fixed, double fixedCost, std::int64_t fixedWaste, const std::vector<std::int64_t>& demand,
+              const std::vector<std::int64_t>& available, bool root)
+    {
+        if (stopped())
+            return;
+        if (!anyLeft(demand)) {
+            offer(fixed, Solution{{}, std::vector<std::int64_t>(demand.size(), 0), 0.0});
+            return;
+        }
+        ++m_attemptNodes;
+        const std::int64_t allowed = wasteAllowed();
+        if (allowed >= 0 && fixedWaste > allowed)
+            return;
+        if (!root && !m_master.solve(demand, available, m_phaseDeadline, m_cancel, false,
+                                     allowed < 0 ? -1 : allowed - fixedWaste,
+                                     fixed.empty() ? std::numeric_limits<int>::max() : nodeRounds)) {
+            complete(fixed, demand, available);
+            return;
+        }
+        if (fixedCost + rounded(m_master.bound()) > level()) {
+            m_refuted = m_refuted || fixed.empty();
+            return;
+        }
+        // A few pieces left: a complete search finishes the dive better than more LPs.
+        std::int64_t left = 0;
+        for (std::int64_t d : demand)
+            left += d;
+        if (left <= finishPieces) {
+            Solution rest;
+            rest.cost = (m_p.integralCost ? std::floor(level() + 1e-9) + 0.5 : level()) - fixedCost;
+            SmallSearch finish(m_p, demand, available, m_deadline, m_cancel, finishSteps);
+            const bool complete = finish.run(rest);
+            if (!rest.bars.empty() || anyLeft(rest.unplaced))
+                offer(fixed, rest);
+            m_refuted = m_refuted || (fixed.empty() && complete && rest.bars.empty());
+            return;
+        }
+        std::vector<std::pair<double, std::size_t>> candidates;
+        const double* x = m_master.x();
+        const auto& columns = m_master.columns();
+        for (std::size_t j = 0; j < columns.size(); ++j) {
+            if (columns[j].stock >= 0 && x[j] > 1e-6)
+                candidates.emplace_back(x[j], j);
+        }
+        std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        });
+        // The LP rounded down, the rest packed greedily.
+        std::vector<Bar> rounding = fixed;
+        std::vector<std::int64_t> roundedDemand = demand, roundedAvailable = available;
+        for (const auto& [value, j] : candidates)
+            apply(columns[j], static_cast<std::int64_t>(std::floor(value + 1e-9)), rounding, roundedDemand, roundedAvailable);
+        complete(rounding, roundedDemand, roundedAvailable);
+        // Deeper LPs may drop columns from the pool: the branches keep their own copies.
+        std::vector<std::pair<double, Column>> branch;
+        for (const auto& [value, j] : candidates)
+            branch.emplace_back(value, columns[j]);
+        std::size_t skipped = 0;
+        for (std::size_t k = 0; k < std::min(m_branches + skipped, branch.size()); ++k) {
+            if (stopped())
+                return;
+            const double value = branch[k].first;
+            const Column& column = branch[k].second;
+            std::vector<std::int64_t> d = demand, a = available;
+            const std::size_t before = fixed.size();
+            const std::int64_t copies =
+                apply(column, std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(value + 1e-9))), fixed, d, a);
+            std::int64_t addedWaste = 0;
+            for (std::size_t b = before; b < fixed.size(); ++b)
+                addedWaste += waste(fixed[b]);
+            // A bar wasting more than a better plan can afford in all is no step towards one.
+            const std::int64_t limit = wasteAllowed();
+            if (copies > 0 && (limit < 0 || fixedWaste + addedWaste <= limit)) {
+                const double cost = static_cast<double>(copies) * m_p.stocks[static_cast<std::size_t>(column.stock)].cost;
+                node(fixed, fixedCost + cost, fixedWaste + addedWaste, d, a, false);
+            } else {
+                ++skipped;
+            }
+            fixed.resize(before);
+        }
+    }
+
+    const Problem& m_p;
+    Master m_master;
+    Clock::time_point m_deadline;
+    const std::atomic<bool>* m_cancel;
+    Solution m_best;
+    bool m_rootOk = false;
+    bool m_done = false;
+    double m_rootObjective = 0;
+    double m_rootBound = 0;
+    std::int64_t m_volume = 0;
+    // With one stock length: the number of bars searched for, and whether the root proved it impossible.
+    bool m_targeted = false;
+    double m_target = infinity;
+    bool m_refuted = false;
+    Clock::time_point m_phaseDeadline;
+    std::size_t m_branches = 3;
+    std::int64_t m_attemptNodes = 0;
+    std::int64_t m_nodeBudget = std::numeric_limits<std::int64_t>::max();
+};
+
+} // namespace velmora::cutting
