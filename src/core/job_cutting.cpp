@@ -349,31 +349,27 @@ CutGroupResult describePlan(const CutGroup& group, const CutSettings& settings, 
     return r;
 }
 
-std::vector<JobCutPlan> planJob(const std::vector<std::pair<CutGroup, CutSettings>>& inputs,
-                                std::chrono::milliseconds timeLimit, const std::atomic<bool>* cancel)
+JobCutPlan planGroup(const CutGroup& group, const CutSettings& settings, std::chrono::milliseconds timeLimit,
+                     const std::atomic<bool>* cancel)
 {
-    std::vector<JobCutPlan> plans;
-    for (const auto& [group, settings] : inputs) {
-        JobCutPlan plan{group, settings, {}, {}};
-        CuttingRequest request = cuttingRequest(group, settings);
-        request.timeLimit = timeLimit;
-        std::int64_t pieces = 0;
-        for (const CutDemand& d : request.pieces)
-            pieces = d.count > maxCuttingPieces - pieces ? maxCuttingPieces + 1 : pieces + d.count;
-        if (pieces > maxCuttingPieces)
-            plan.problem = "Too many pieces to plan: at most " + groupedText(static_cast<double>(maxCuttingPieces), 0)
-                           + " per size";
-        else if (request.stock.empty())
-            plan.problem = "Add a stock length to plan";
-        else
-            try {
-                plan.result = describePlan(group, settings, planCuts(request, cancel));
-            } catch (const std::exception&) {
-                plan.problem = "These lengths cannot be planned";
-            }
-        plans.push_back(std::move(plan));
-    }
-    return plans;
+    JobCutPlan plan{group, settings, {}, {}};
+    CuttingRequest request = cuttingRequest(group, settings);
+    request.timeLimit = timeLimit;
+    std::int64_t pieces = 0;
+    for (const CutDemand& d : request.pieces)
+        pieces = d.count > maxCuttingPieces - pieces ? maxCuttingPieces + 1 : pieces + d.count;
+    if (pieces > maxCuttingPieces)
+        plan.problem = "Too many pieces to plan: at most " + groupedText(static_cast<double>(maxCuttingPieces), 0)
+                       + " per size";
+    else if (request.stock.empty())
+        plan.problem = "Add a stock length to plan";
+    else
+        try {
+            plan.result = describePlan(group, settings, planCuts(request, cancel));
+        } catch (const std::exception&) {
+            plan.problem = "These lengths cannot be planned";
+        }
+    return plan;
 }
 
 } // namespace velmora

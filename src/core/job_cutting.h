@@ -161,9 +161,8 @@ struct JobCutPlan {
     std::string problem;  // why the group has no plan, in the user's words; empty: it has one
 };
 
-// Works out the plans, one group after another; the time limit is each group's. A cancel ends them
-// all with the best plans found so far.
-std::vector<JobCutPlan> planJob(const std::vector<std::pair<CutGroup, CutSettings>>& inputs,
-                                std::chrono::milliseconds timeLimit, const std::atomic<bool>* cancel = nullptr);
+// Works out one group's plan within the time limit; a cancel ends it with the best plan found so far.
+JobCutPlan planGroup(const CutGroup& group, const CutSettings& settings, std::chrono::milliseconds timeLimit,
+                     const std::atomic<bool>* cancel = nullptr);
 
 } // namespace velmora

@@ -1,6 +1,8 @@
 #include "services/cutting_planner.h"
 
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include "services/job_list_store.h"
 #include "services/settings_store.h"
@@ -22,7 +24,8 @@ CuttingPlanner::CuttingPlanner(JobListStore& store, SettingsStore& settings, QOb
             emit busyChanged();
         }
     });
-    connect(&m_watcher, &QFutureWatcher<std::vector<JobCutPlan>>::finished, this, &CuttingPlanner::finished);
+    connect(&m_watcher, &QFutureWatcher<JobCutPlan>::finished, this, &CuttingPlanner::finished);
+    connect(&m_watcher, &QFutureWatcher<JobCutPlan>::resultReadyAt, this, &CuttingPlanner::groupPlanned);
     connect(&m_store, &JobListStore::changed, this, &CuttingPlanner::follow);
     follow();
 }
@@ -96,9 +99,12 @@ void CuttingPlanner::run()
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     const bool wasRunning = m_running;
     m_running = true;
-    m_watcher.setFuture(QtConcurrent::run([inputs = m_running_inputs, cancel = m_cancel, limit = m_timeLimit] {
-        return planJob(inputs, limit, cancel.get());
-    }));
+    // One result per group as each is worked out, so a quick group shows while a slow one goes on.
+    m_watcher.setFuture(QtConcurrent::run(
+        [inputs = m_running_inputs, cancel = m_cancel, limit = m_timeLimit](QPromise<JobCutPlan>& promise) {
+            for (const auto& [group, settings] : inputs)
+                promise.addResult(planGroup(group, settings, limit, cancel.get()));
+        }));
     if (!wasRunning) {
         m_slowTimer.start();
         emit busyChanged();
@@ -109,7 +115,8 @@ void CuttingPlanner::finished()
 {
     if (!m_running || !m_watcher.future().isFinished())
         return;
-    std::vector<JobCutPlan> plans = m_watcher.future().result();
+    const QList<JobCutPlan> results = m_watcher.future().results();
+    std::vector<JobCutPlan> plans(results.begin(), results.end());
     const bool current = m_running_inputs == m_inputs;
     if (m_hasPlan && !current && !m_cancelled) {
         run();
@@ -122,6 +129,20 @@ void CuttingPlanner::finished()
     if (!m_hasPlan)
         return;
     m_plans = std::move(plans);
+    emit planChanged();
+}
+
+void CuttingPlanner::groupPlanned(int index)
+{
+    // Only a plan for the inputs as they are now is worth showing before the rest.
+    if (!m_running || m_running_inputs != m_inputs || !m_hasPlan)
+        return;
+    JobCutPlan plan = m_watcher.future().resultAt(index);
+    const auto it = std::find_if(m_plans.begin(), m_plans.end(), [&](const JobCutPlan& p) { return p.group.key == plan.group.key; });
+    if (it == m_plans.end())
+        m_plans.push_back(std::move(plan));
+    else
+        *it = std::move(plan);
     emit planChanged();
 }
 

@@ -67,6 +67,7 @@ private:
     void follow();
     void run();
     void finished();
+    void groupPlanned(int index);
 
     JobListStore& m_store;
     SettingsStore& m_settings;
@@ -80,7 +81,7 @@ private:
     bool m_slow = false;
     bool m_cancelled = false;
     std::shared_ptr<std::atomic<bool>> m_cancel;
-    QFutureWatcher<std::vector<JobCutPlan>> m_watcher;
+    QFutureWatcher<JobCutPlan> m_watcher;
     QTimer m_slowTimer;
     std::chrono::milliseconds m_timeLimit{2000};
 };

@@ -106,6 +106,10 @@ TEST_F(CuttingPlannerTest, CancelKeepsTheBestPlanFoundSoFar)
 {
     // Many pieces on two priced lengths: a price bound the plan cannot meet to the cent, so the search
     // runs to its time limit.
+    // First a quick group of another size: its plan shows while the slow one goes on.
+    HistoryEntry quick = cut(100, 1500, 4);
+    quick.dims = {{"W", {60, "mm"}}, {"T", {5, "mm"}}};
+    store.addLine(quick);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> length(300, 2900);
     for (std::int64_t id = 1; id <= 60; ++id)
@@ -114,15 +118,19 @@ TEST_F(CuttingPlannerTest, CancelKeepsTheBestPlanFoundSoFar)
     planner.setTimeLimit(std::chrono::minutes(5));
     CutSettings s;
     s.stock = {{6000, 100.37, 0}, {12000, 199.91, 0}};
-    planner.setSettings(planner.inputs()[0].first.key, s);
+    ASSERT_EQ(planner.inputs().size(), 2u);
+    planner.setSettings(planner.inputs()[1].first.key, s);
     ASSERT_TRUE(planner.busy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return planner.slow(); }, 5000)) << "progress shows past 100 ms";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return planner.plan(planner.inputs()[0].first.key) != nullptr; }, 5000));
+    EXPECT_TRUE(planner.busy()) << "the quick group's plan shows before the slow one ends";
+    EXPECT_TRUE(planner.plan(planner.inputs()[0].first.key)->result.optimal);
     QSignalSpy planned(&planner, &CuttingPlanner::planChanged);
     planner.cancel();
     ASSERT_TRUE(settled(planner));
-    ASSERT_EQ(planned.count(), 1);
-    ASSERT_EQ(planner.plans().size(), 1u);
-    const CutGroupResult& r = planner.plans()[0].result;
+    ASSERT_GE(planned.count(), 1) << "the plan found is shown";
+    ASSERT_EQ(planner.plans().size(), 2u);
+    const CutGroupResult& r = planner.plans()[1].result;
     EXPECT_FALSE(r.optimal);
     EXPECT_GT(r.bars, 0);
     EXPECT_TRUE(r.tooLong.empty()) << "every piece placed";
