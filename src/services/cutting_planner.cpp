@@ -1,5 +1,6 @@
 #include "services/cutting_planner.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -27,6 +28,12 @@ CuttingPlanner::CuttingPlanner(JobListStore& store, SettingsStore& settings, QOb
     connect(&m_watcher, &QFutureWatcher<JobCutPlan>::finished, this, &CuttingPlanner::finished);
     connect(&m_watcher, &QFutureWatcher<JobCutPlan>::resultReadyAt, this, &CuttingPlanner::groupPlanned);
     connect(&m_store, &JobListStore::changed, this, &CuttingPlanner::follow);
+    // A plan still being worked out does not hold the program's end up.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (m_cancel)
+                m_cancel->store(true);
+        });
     follow();
 }
 
