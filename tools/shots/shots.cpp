@@ -305,7 +305,7 @@ int main(int argc, char* argv[])
                     });
                 }
             } else if (what.startsWith(QLatin1String("cutting"))) {
-                // "cutting[:lb]": a workshop's job (IPE 200 and flat bar cut from 6 m bars, a piece no
+                // "cutting[:lb|:slow|:pdf|:list]": a workshop's job (IPE 200 and flat bar cut from 6 m bars, a piece no
                 // bar holds, a line by weight) and its cutting plan open.
                 auto& jobs = velmora::JobListStore::instance();
                 jobs.setName("Hall 3 \u2014 north annex");
@@ -359,10 +359,14 @@ int main(int argc, char* argv[])
                     return;
                 }
                 jobs.requestOpen();
-                QTimer::singleShot(500, [window] {
-                    if (QQuickItem* button = findItem(window->contentItem(), QStringLiteral("cuttingPlanButton")))
-                        QMetaObject::invokeMethod(button, "clicked");
-                });
+                // "cutting:list": the job list with its plan made, its totals with the stock to buy.
+                if (what.section(QLatin1Char(':'), 1, 1) == QLatin1String("list"))
+                    velmora::CuttingPlanner::instance().start();
+                else
+                    QTimer::singleShot(500, [window] {
+                        if (QQuickItem* button = findItem(window->contentItem(), QStringLiteral("cuttingPlanButton")))
+                            QMetaObject::invokeMethod(button, "clicked");
+                    });
             } else if (what == QLatin1String("nohome")) {
                 // the home screen, with what start-up said
             } else if (what == QLatin1String("history") || what == QLatin1String("settings")) {
