@@ -217,6 +217,22 @@ JobTotals jobTotals(const JobList& list)
     return totals;
 }
 
+CutTotals cutTotals(const std::vector<JobCutPlan>& plans)
+{
+    CutTotals t;
+    for (const JobCutPlan& p : plans) {
+        if (!p.problem.empty())
+            continue;
+        t.barsBought += p.result.barsBought;
+        t.boughtKg += p.result.boughtKg;
+        t.piecesKg += p.result.piecesKg;
+        addTo(t.kgByMaterial, p.group.materialName, p.result.boughtKg);
+        if (p.result.priced)
+            addTo(t.priceByCurrency, p.group.currency, p.result.boughtPrice);
+    }
+    return t;
+}
+
 bool replaceInTotals(JobTotals& totals, const HistoryEntry& before, const HistoryEntry& after)
 {
     const bool priced = before.kgPrice > 0;

@@ -77,6 +77,20 @@ struct JobTotals {
     bool operator==(const JobTotals&) const = default;
 };
 JobTotals jobTotals(const JobList& list);
+
+// What a cutting plan's groups add up to, as the lines do: the bars bought, their weight in all and
+// per material, their price per currency (priced groups only), the pieces' weight. Groups that have
+// no plan count nothing.
+struct CutTotals {
+    std::int64_t barsBought = 0;
+    double boughtKg = 0;
+    double piecesKg = 0;
+    std::vector<std::pair<std::string, double>> priceByCurrency;
+    std::vector<std::pair<std::string, double>> kgByMaterial;
+
+    bool operator==(const CutTotals&) const = default;
+};
+CutTotals cutTotals(const std::vector<JobCutPlan>& plans);
 // The totals with the line `before` changed into `after`, without a count over every line. False,
 // and the totals untouched, where only such a count gives them: the line changes its material,
 // its currency or whether it is priced (the order of first appearance may change), or the count of

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/job_list.h"
 #include "core/number_text.h"
 #include "core/weight_unit.h"
 #include "platform/snack_host.h"
@@ -100,28 +101,7 @@ void CuttingPlanScreenState::followPlan()
     // Over every group: the stock to buy, per material and per currency, as the job list adds up.
     const int decimals = m_settings.decimals();
     const WeightUnit unit = m_settings.weightUnit();
-    std::int64_t bars = 0;
-    double kg = 0;
-    double piecesKg = 0;
-    std::vector<std::pair<std::string, double>> byCurrency;
-    std::vector<std::pair<std::string, double>> byMaterial;
-    const auto addTo = [](auto& sums, const std::string& key, double value) {
-        const auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == key; });
-        if (it == sums.end())
-            sums.emplace_back(key, value);
-        else
-            it->second += value;
-    };
-    for (const JobCutPlan& p : m_planner.plans()) {
-        if (!p.problem.empty())
-            continue;
-        bars += p.result.barsBought;
-        kg += p.result.boughtKg;
-        piecesKg += p.result.piecesKg;
-        addTo(byMaterial, p.group.materialName, p.result.boughtKg);
-        if (p.result.priced)
-            addTo(byCurrency, p.group.currency, p.result.boughtPrice);
-    }
+    const CutTotals t = cutTotals(m_planner.plans());
     QVariantList rows;
     QStringList parts;
     const auto add = [&](const QString& label, const QString& value) {
@@ -129,14 +109,14 @@ void CuttingPlanScreenState::followPlan()
         parts << label + QStringLiteral(": ") + value;
     };
     if (!m_planner.plans().empty()) {
-        add(QStringLiteral("Bars to buy"), QString::number(bars));
-        add(QStringLiteral("Stock to buy"), qs(weightWithLargeUnit(kg, decimals, unit, "\u00A0")));
-        for (const auto& [currency, price] : byCurrency)
+        add(QStringLiteral("Bars to buy"), QString::number(t.barsBought));
+        add(QStringLiteral("Stock to buy"), qs(weightWithLargeUnit(t.boughtKg, decimals, unit, "\u00A0")));
+        for (const auto& [currency, price] : t.priceByCurrency)
             add(QStringLiteral("Stock price"), qs(fixedText(price, decimals)) + nbsp + qs(currency));
-        if (byMaterial.size() > 1)
-            for (const auto& [material, materialKg] : byMaterial)
+        if (t.kgByMaterial.size() > 1)
+            for (const auto& [material, materialKg] : t.kgByMaterial)
                 add(qs(material), qs(weightWithLargeUnit(materialKg, decimals, unit, "\u00A0")));
-        add(QStringLiteral("Pieces"), qs(weightWithLargeUnit(piecesKg, decimals, unit, "\u00A0")));
+        add(QStringLiteral("Pieces"), qs(weightWithLargeUnit(t.piecesKg, decimals, unit, "\u00A0")));
     }
     m_totals = rows;
     m_totalsText = parts.isEmpty() ? QString() : QStringLiteral("Plan totals. ") + parts.join(QStringLiteral(". "));

@@ -180,20 +180,9 @@ void JobListScreenState::showTotals()
         add(qs(material), qs(weightWithLargeUnit(kg, decimals, m_settings.weightUnit(), "\u00A0")));
     // With a cutting plan: what the bars to buy weigh and cost, beside the pieces' totals.
     if (m_planner && m_planner->hasPlan() && !m_planner->plans().empty()) {
-        double stockKg = 0;
-        std::vector<std::pair<std::string, double>> stockPrice;
-        for (const JobCutPlan& p : m_planner->plans()) {
-            stockKg += p.result.boughtKg;
-            if (!p.result.priced)
-                continue;
-            const auto it = std::find_if(stockPrice.begin(), stockPrice.end(), [&](const auto& s) { return s.first == p.group.currency; });
-            if (it == stockPrice.end())
-                stockPrice.emplace_back(p.group.currency, p.result.boughtPrice);
-            else
-                it->second += p.result.boughtPrice;
-        }
-        add(QStringLiteral("Stock to buy"), qs(weightWithLargeUnit(stockKg, decimals, m_settings.weightUnit(), "\u00A0")));
-        for (const auto& [currency, price] : stockPrice)
+        const CutTotals stock = cutTotals(m_planner->plans());
+        add(QStringLiteral("Stock to buy"), qs(weightWithLargeUnit(stock.boughtKg, decimals, m_settings.weightUnit(), "\u00A0")));
+        for (const auto& [currency, price] : stock.priceByCurrency)
             add(QStringLiteral("Stock price"), qs(fixedText(price, decimals)) + QChar(0x00A0) + qs(currency));
     }
     m_totalsRows = rows;

@@ -102,13 +102,13 @@ void CuttingPlanner::follow()
 
 void CuttingPlanner::run()
 {
-    m_running_inputs = m_inputs;
+    m_runningInputs = m_inputs;
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     const bool wasRunning = m_running;
     m_running = true;
     // One result per group as each is worked out, so a quick group shows while a slow one goes on.
     m_watcher.setFuture(QtConcurrent::run(
-        [inputs = m_running_inputs, cancel = m_cancel, limit = m_timeLimit](QPromise<JobCutPlan>& promise) {
+        [inputs = m_runningInputs, cancel = m_cancel, limit = m_timeLimit](QPromise<JobCutPlan>& promise) {
             for (const auto& [group, settings] : inputs)
                 promise.addResult(planGroup(group, settings, limit, cancel.get()));
         }));
@@ -124,7 +124,7 @@ void CuttingPlanner::finished()
         return;
     const QList<JobCutPlan> results = m_watcher.future().results();
     std::vector<JobCutPlan> plans(results.begin(), results.end());
-    const bool current = m_running_inputs == m_inputs;
+    const bool current = m_runningInputs == m_inputs;
     if (m_hasPlan && !current && !m_cancelled) {
         run();
         return;
@@ -142,7 +142,7 @@ void CuttingPlanner::finished()
 void CuttingPlanner::groupPlanned(int index)
 {
     // Only a plan for the inputs as they are now is worth showing before the rest.
-    if (!m_running || m_running_inputs != m_inputs || !m_hasPlan)
+    if (!m_running || m_runningInputs != m_inputs || !m_hasPlan)
         return;
     JobCutPlan plan = m_watcher.future().resultAt(index);
     const auto it = std::find_if(m_plans.begin(), m_plans.end(), [&](const JobCutPlan& p) { return p.group.key == plan.group.key; });

@@ -76,7 +76,7 @@ private:
     bool m_hasPlan = false;
     std::vector<JobCutPlan> m_plans;
     // The inputs the plans in progress are for; run again when they differ at the end.
-    std::vector<std::pair<CutGroup, CutSettings>> m_running_inputs;
+    std::vector<std::pair<CutGroup, CutSettings>> m_runningInputs;
     bool m_running = false;
     bool m_slow = false;
     bool m_cancelled = false;
