@@ -82,15 +82,34 @@ ApplicationWindow {
         target: JobListStore
         function onOpenRequested() { window.openJobList() }
     }
+    // A logout or kill asks no question: what is typed is taken, and the end of the program
+    // writes what is pending.
+    Connections {
+        target: AppState
+        function onTerminationRequested() {
+            window.commitTypedText()
+            window.quitConfirmed = true
+            window.close()
+        }
+    }
 
-    // Work that is not on disk is never dropped without a question.
+    // Work that is not on disk is never dropped without a question. What is typed in a field and
+    // not yet taken (a note, a name, pieces without Enter) is taken first: a field takes its text
+    // when it loses the focus.
     property bool quitConfirmed: false
+    function commitTypedText() {
+        if (window.activeFocusItem)
+            window.contentItem.forceActiveFocus()
+    }
     onClosing: (close) => {
+        window.commitTypedText()
         if (window.quitConfirmed)
             return
-        const question = HistoryStore.quitQuestion()
-        if (question.length === 0)
+        const questions = [HistoryStore.quitQuestion(), JobListStore.quitQuestion()].filter((q) => q.length > 0)
+        if (questions.length === 0)
             return
+        const question = questions.length === 1 ? questions[0]
+                       : questions.map((q) => q.replace(/ Quit anyway\?$/, "")).join(" ") + " Quit anyway?"
         close.accepted = false
         if (quitDialog.status !== Loader.Ready)
             quitDialog.setSource("screens/QuitDialog.qml", { parent: window.Overlay.overlay })

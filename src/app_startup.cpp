@@ -1,5 +1,8 @@
 #include "app_startup.h"
 
+#include "platform/termination_signals.h"
+#include "velmora_app_state.h"
+
 #include <QGuiApplication>
 #include <QDir>
 #include <QLocale>
@@ -144,6 +147,7 @@ QQuickWindow* openWindow(QQmlApplicationEngine& engine)
         window->setMinimumSize(fit.minimum);
         window->setGeometry(fit.geometry);
     }
+    platform::onTerminationSignals([] { emit VelmoraAppState::instance().terminationRequested(); });
     return window;
 }
 

@@ -123,6 +123,8 @@ signals:
     void animateChangesChanged();
     void keyboardNavigationChanged();
     void focusInPopupChanged();
+    // SIGTERM or SIGINT: the window closes without a question, writing what is pending.
+    void terminationRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

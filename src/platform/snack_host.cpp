@@ -1,6 +1,7 @@
 #include "platform/snack_host.h"
 
 #include <QJSEngine>
+#include <algorithm>
 
 namespace velmora {
 
@@ -40,10 +41,14 @@ void SnackHost::setKeepClear(const QRectF& rect)
 
 void SnackHost::act()
 {
+    if (standing())
+        return;
     std::function<void()> action = std::move(m_action);
     m_action = {};
     m_actionText.clear();
     m_text.clear();
+    if (standing())
+        ++m_serial;
     emit messageChanged();
     if (action)
         action();
@@ -51,12 +56,56 @@ void SnackHost::act()
 
 void SnackHost::dismiss()
 {
-    if (m_text.isEmpty())
-        return;
-    m_text.clear();
-    m_actionText.clear();
-    m_action = {};
+    if (m_text.isEmpty()) {
+        if (m_standing.empty() || !m_standing.back().dismissable)
+            return;
+        m_standing.pop_back();
+    } else {
+        m_text.clear();
+        m_actionText.clear();
+        m_action = {};
+    }
+    if (standing())
+        ++m_serial;  // a standing message comes back: told again
     emit messageChanged();
+}
+
+void SnackHost::setStanding(const QString& key, const QString& text, bool dismissable)
+{
+    const auto it = std::find_if(m_standing.begin(), m_standing.end(), [&](const Standing& s) { return s.key == key; });
+    if (it != m_standing.end() && it->text == text && it->dismissable == dismissable)
+        return;
+    if (it != m_standing.end())
+        m_standing.erase(it);
+    m_standing.push_back({key, text, dismissable});
+    // A new failure takes the place of a passing message, unless that one offers an action to take.
+    if (!m_text.isEmpty() && m_actionText.isEmpty()) {
+        m_text.clear();
+        m_action = {};
+    }
+    if (m_text.isEmpty())
+        ++m_serial;
+    emit messageChanged();
+}
+
+void SnackHost::clearStanding(const QString& key)
+{
+    const auto it = std::find_if(m_standing.begin(), m_standing.end(), [&](const Standing& s) { return s.key == key; });
+    if (it == m_standing.end())
+        return;
+    const bool shown = m_text.isEmpty() && it == m_standing.end() - 1;
+    m_standing.erase(it);
+    if (shown) {
+        if (standing())
+            ++m_serial;
+        emit messageChanged();
+    }
+}
+
+QString SnackHost::standingText(const QString& key) const
+{
+    const auto it = std::find_if(m_standing.begin(), m_standing.end(), [&](const Standing& s) { return s.key == key; });
+    return it == m_standing.end() ? QString() : it->text;
 }
 
 } // namespace velmora

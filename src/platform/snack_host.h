@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <vector>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -13,7 +14,8 @@ namespace velmora {
 
 // The one place that tells the user something in passing: any screen or service calls
 // SnackHost::instance().show(text); the window root shows it at the foot of the window.
-// A new message replaces whatever is shown or waiting.
+// A new message replaces whatever is shown or waiting. A standing message (a save that fails)
+// stays in sight until it is cleared: a passing message covers it only while that one shows.
 class SnackHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,6 +24,9 @@ class SnackHost : public QObject {
     Q_PROPERTY(int serial READ serial NOTIFY messageChanged)
     // The message's one action ("Undo"), or empty.
     Q_PROPERTY(QString actionText READ actionText NOTIFY messageChanged)
+    // The shown text is a standing message: no time-out; closed only when `dismissable`.
+    Q_PROPERTY(bool standing READ standing NOTIFY messageChanged)
+    Q_PROPERTY(bool dismissable READ dismissable NOTIFY messageChanged)
     // What the current screen needs to stay uncovered (CALCULATE, the job list's totals), in window
     // coordinates; the message goes above it when it would cover it. Empty: nothing.
     Q_PROPERTY(QRectF keepClear READ keepClear WRITE setKeepClear NOTIFY keepClearChanged)
@@ -30,10 +35,12 @@ public:
     static SnackHost& instance();
     static SnackHost* create(QQmlEngine*, QJSEngine*);
 
-    QString text() const { return m_text; }
+    QString text() const { return m_text.isEmpty() && !m_standing.empty() ? m_standing.back().text : m_text; }
+    bool standing() const { return m_text.isEmpty() && !m_standing.empty(); }
+    bool dismissable() const { return !standing() || m_standing.back().dismissable; }
     int serial() const { return m_serial; }  // grows with every message, also a repeated text
 
-    QString actionText() const { return m_actionText; }
+    QString actionText() const { return standing() ? QString() : m_actionText; }
     QRectF keepClear() const { return m_keepClear; }
     void setKeepClear(const QRectF& rect);
 
@@ -43,6 +50,12 @@ public:
     Q_INVOKABLE void act();      // the user took the action; the message goes
     Q_INVOKABLE void dismiss();  // the shown message is done (timed out or closed)
 
+    // A message under `key` that stays until cleared (or, when dismissable, closed); setting it
+    // again with the same text changes nothing.
+    void setStanding(const QString& key, const QString& text, bool dismissable = false);
+    void clearStanding(const QString& key);
+    QString standingText(const QString& key) const;
+
 signals:
     void messageChanged();
     void keepClearChanged();
@@ -50,6 +63,12 @@ signals:
 private:
     SnackHost() = default;
 
+    struct Standing {
+        QString key;
+        QString text;
+        bool dismissable = false;
+    };
+    std::vector<Standing> m_standing;  // the newest last, and shown
     QString m_text;
     QString m_actionText;
     std::function<void()> m_action;

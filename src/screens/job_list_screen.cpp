@@ -430,7 +430,7 @@ bool JobListScreenState::exportPdf(const QUrl& file)
 
 void JobListScreenState::refresh()
 {
-    const JobList& next = m_store.book().open;
+    const JobList& next = m_store.current();
     if (next.name != m_name || next.note != m_note || next.customer != m_customer || next.reference != m_reference) {
         m_name = next.name;
         m_note = next.note;

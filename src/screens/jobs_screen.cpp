@@ -49,10 +49,17 @@ JobsScreenState::JobsScreenState(JobListStore& store, SettingsStore& settings, Q
 
 std::vector<JobList> JobsScreenState::jobsOf(const JobBook& book) const
 {
+    // The job open in this copy first, then the others as the file orders them.
     std::vector<JobList> jobs;
     jobs.reserve(book.others.size() + 1);
-    jobs.push_back(book.open);
-    jobs.insert(jobs.end(), book.others.begin(), book.others.end());
+    const std::int64_t open = m_store.currentId();
+    jobs.push_back(*book.find(open));
+    if (book.open.id != open)
+        jobs.push_back(book.open);
+    for (const JobList& j : book.others) {
+        if (j.id != open)
+            jobs.push_back(j);
+    }
     return jobs;
 }
 

@@ -60,7 +60,7 @@ const JobCutPlan* CuttingPlanner::plan(const std::string& key) const
 
 void CuttingPlanner::follow()
 {
-    const JobList& job = m_store.book().open;
+    const JobList& job = m_store.current();
     const JobCutGroups groups = cutGroups(job);
     std::vector<std::pair<CutGroup, CutSettings>> inputs;
     JobCutting unsaved;

@@ -53,7 +53,7 @@ int HistoryStore::unsavedCount() const
 
 bool HistoryStore::retrySave()
 {
-    return m_file.retrySave();
+    return m_file.flush();
 }
 
 QString HistoryStore::quitQuestion()

@@ -1,21 +1,71 @@
 #include "services/job_list_store.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QJSEngine>
+#include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 
 
 namespace velmora {
 
-JobListStore::JobListStore(QObject* parent)
-    : QObject(parent), m_file(this, {QStringLiteral("the job list"), QStringLiteral("JobListStore")}, [this] { emit changed(); })
+namespace {
+
+// Copies in one process (tests) get numbers of their own; copies in other processes start from
+// a number drawn at random.
+std::int64_t nextSalt()
 {
+    static const std::int64_t base = QRandomGenerator::global()->bounded(1024);
+    static std::atomic<std::int64_t> made{0};
+    return (base + made++) % 1024;
+}
+
+} // namespace
+
+JobListStore::JobListStore(QObject* parent)
+    : QObject(parent), m_file(this, {QStringLiteral("the job list"), QStringLiteral("JobListStore")}, [this] {
+          // The job open here stays open whatever other copies open; once gone (deleted, here or
+          // there), the file's first one is.
+          if (!m_file.view().find(m_openId))
+              m_openId = m_file.view().open.id;
+          emit changed();
+      }),
+      m_salt(nextSalt())
+{
+}
+
+std::function<std::int64_t()>& JobListStore::clockForTests()
+{
+    static std::function<std::int64_t()> clock;
+    return clock;
+}
+
+const JobList& JobListStore::current() const
+{
+    const JobBook& book = m_file.view();
+    if (m_openId != 0) {
+        if (const JobList* job = book.find(m_openId))
+            return *job;
+    }
+    return book.open;
+}
+
+QString JobListStore::quitQuestion()
+{
+    if (m_file.flush())
+        return {};
+    if (m_file.file().memoryOnly())
+        return {};  // said at start: nothing of it was ever to be kept
+    return QStringLiteral("Your latest changes to the job list could not be saved to ")
+           + QDir::toNativeSeparators(m_file.file().folder()) + QStringLiteral(". Quit anyway?");
 }
 
 JobListStore::~JobListStore() = default;
 
 void JobListStore::load()
 {
+    m_openId = 0;  // the file's first job
     m_file.load(m_documentsFolder);
 }
 
@@ -27,39 +77,68 @@ void JobListStore::load(const QString& documentsFolder)
 
 void JobListStore::loadInMemory()
 {
+    m_openId = 0;
     m_file.loadInMemory({});  // the start-up message said the folder cannot be written
 }
 
 const HistoryEntry* JobListStore::line(std::int64_t id) const
 {
-    const auto& lines = m_file.view().open.lines;
-    const auto it = std::find_if(lines.begin(), lines.end(), [id](const HistoryEntry& l) { return l.id == id; });
-    return it == lines.end() ? nullptr : &*it;
+    return line(currentId(), id);
 }
 
-std::int64_t JobListStore::freshId() const
+const HistoryEntry* JobListStore::line(std::int64_t job, std::int64_t id) const
 {
+    const JobList* list = m_file.view().find(job);
+    if (!list)
+        return nullptr;
+    const auto it = std::find_if(list->lines.begin(), list->lines.end(), [id](const HistoryEntry& l) { return l.id == id; });
+    return it == list->lines.end() ? nullptr : &*it;
+}
+
+std::int64_t JobListStore::freshId()
+{
+    const std::function<std::int64_t()>& clock = clockForTests();
+    const std::int64_t ms = clock ? clock() : QDateTime::currentMSecsSinceEpoch();
+    // Ids order nothing; they only tell jobs and lines apart, also across copies of the program,
+    // which is why each copy keeps to its own number in the low bits.
+    std::int64_t id = ms * 1024 + m_salt;
+    if (id <= m_lastId)
+        id = m_lastId + 1024;
     const JobBook& book = m_file.view();
-    std::int64_t id = QDateTime::currentMSecsSinceEpoch();
-    while (book.find(id))
-        ++id;
+    const auto taken = [&](std::int64_t candidate) {
+        if (book.find(candidate))
+            return true;
+        const auto has = [candidate](const JobList& j) {
+            return std::any_of(j.lines.begin(), j.lines.end(), [candidate](const HistoryEntry& l) { return l.id == candidate; });
+        };
+        return has(book.open) || std::any_of(book.others.begin(), book.others.end(), has);
+    };
+    while (taken(id))
+        id += 1024;
+    m_lastId = id;
     return id;
 }
 
 bool JobListStore::addLine(HistoryEntry entry)
 {
-    // Ids order nothing here; they only tell lines apart, also across copies of the program.
-    std::int64_t id = std::max<std::int64_t>(entry.id, QDateTime::currentMSecsSinceEpoch());
-    while (line(id))
-        ++id;
-    entry.id = id;
-    m_lastAdded = id;
-    return change({.kind = Change::add, .line = std::move(entry)});
+    return addLine(currentId(), std::move(entry));
+}
+
+bool JobListStore::addLine(std::int64_t job, HistoryEntry entry)
+{
+    entry.id = freshId();
+    m_lastAdded = entry.id;
+    return change({.kind = Change::add, .job = job, .line = std::move(entry)});
 }
 
 bool JobListStore::updateLine(const HistoryEntry& entry, Save how)
 {
     return change({.kind = Change::update, .line = entry}, how);
+}
+
+bool JobListStore::updateLine(std::int64_t job, const HistoryEntry& entry)
+{
+    return change({.kind = Change::update, .job = job, .line = entry});
 }
 
 bool JobListStore::removeLine(std::int64_t id, Save how)
@@ -104,20 +183,31 @@ bool JobListStore::setCutting(const JobCutting& groups, Save how)
 
 bool JobListStore::replace(JobList list)
 {
-    return change({.kind = Change::replace, .list = std::move(list)});
+    const std::int64_t job = currentId();
+    m_openId = list.id;
+    return change({.kind = Change::replace, .job = job, .list = std::move(list)});
 }
 
 std::int64_t JobListStore::newJob()
 {
     const std::int64_t id = freshId();
+    m_openId = id;
     change({.kind = Change::newJob, .id = id});
     return id;
 }
 
 bool JobListStore::openJob(std::int64_t id)
 {
-    if (id == m_file.view().open.id)
+    if (!m_file.view().find(id))
+        return false;
+    const bool same = id == currentId();
+    m_openId = id;
+    // The file's first job is the one opened last by any copy, for a version that reads one list.
+    if (id == m_file.view().open.id) {
+        if (!same)
+            emit changed();
         return true;
+    }
     return change({.kind = Change::openJob, .job = id});
 }
 
@@ -137,11 +227,14 @@ std::int64_t JobListStore::duplicateJob(std::int64_t id)
 
 bool JobListStore::deleteJob(std::int64_t id)
 {
+    // The open job deleted: the file's first one (or the new, empty one) is open next.
     return change({.kind = Change::deleteJob, .job = id, .id = freshId()});
 }
 
 bool JobListStore::restoreJob(JobList job, std::size_t position, bool open)
 {
+    if (open)
+        m_openId = job.id;
     return change({.kind = Change::restoreJob, .position = position, .list = std::move(job), .open = open});
 }
 
@@ -179,8 +272,16 @@ void JobListStore::Format::apply(Doc& book, const Change& change)
     };
     switch (change.kind) {
     case Change::add:
-        if (findLine(change.line.id) != job->lines.end())
-            return;
+        if (const auto it = findLine(change.line.id); it != job->lines.end()) {
+            if (*it == change.line)
+                return;  // already there
+            // Another copy gave the same id to another line: both are kept.
+            HistoryEntry added = change.line;
+            for (const HistoryEntry& l : job->lines)
+                added.id = std::max(added.id, l.id + 1);
+            job->lines.push_back(std::move(added));
+            break;
+        }
         job->lines.push_back(change.line);
         break;
     case Change::update:
@@ -225,7 +326,8 @@ void JobListStore::Format::apply(Doc& book, const Change& change)
             job->cutting.set(key, settings);
         break;
     case Change::replace:
-        book.open = change.list;
+        if (JobList* replaced = book.find(*change.job))
+            *replaced = change.list;
         return;
     case Change::newJob:
         if (book.find(change.id))
@@ -292,16 +394,16 @@ void JobListStore::Format::apply(Doc& book, const Change& change)
 
 bool JobListStore::change(Change c, Save how)
 {
-    // Line, name and note changes go to the job that is open now, wherever it is when written.
+    // Line, name and note changes go to the job that is open here now, wherever it is when written.
     if (!c.job)
-        c.job = m_file.view().open.id;
+        c.job = currentId();
     c.date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")).toStdString();
     return m_file.change(std::move(c), how);
 }
 
 bool JobListStore::retrySave()
 {
-    return m_file.retrySave();
+    return m_file.flush();
 }
 
 void JobListStore::refresh()

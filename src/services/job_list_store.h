@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,9 +22,9 @@ namespace velmora {
 // Every job kept, mirrored in "Velmora/joblist.json" beside the history, with the history's
 // guarantees: every change is a read-modify-write under a lock, two running copies keep each other's
 // changes, a file that cannot be read is set aside and never overwritten, and a failed write is told
-// through the snack host and retried. One job is open: the job list shows it and lines go to it.
-// A change names the job it was made to, so it lands there also when another copy opened another
-// job meanwhile.
+// through the snack host and retried. One job is open in each copy: the job list shows it and lines
+// go to it; another copy opening another job changes nothing here. A change names the job it was
+// made to, so it lands there whatever another copy does meanwhile.
 class JobListStore : public QObject, public AppSingleton<JobListStore> {
     Q_OBJECT
     QML_ELEMENT
@@ -40,19 +41,27 @@ public:
     void load(const QString& documentsFolder);   // tests, benchmarks
     void loadInMemory();
 
-    JobList list() const { return m_file.view().open; }  // the open job
+    // The job open in this copy: the one it opened, else (gone, or never opened) the file's first.
+    const JobList& current() const;
+    std::int64_t currentId() const { return current().id; }
+    JobList list() const { return current(); }
     const JobBook& book() const { return m_file.view(); }
-    int lineCount() const { return static_cast<int>(m_file.view().open.lines.size()); }
-    QString name() const { return QString::fromStdString(m_file.view().open.name); }
+    int lineCount() const { return static_cast<int>(current().lines.size()); }
+    QString name() const { return QString::fromStdString(current().name); }
     QString filePath() const { return m_file.file().filePath(); }
     QString saveError() const { return m_file.saveError(); }
     bool hasUnsavedChanges() const { return m_file.file().hasPending(); }
     void waitForSave() { m_file.settle(); }  // the write in the background, if any, ended
+    // What a question before the end of the program says when changes are still not on disk
+    // (each write tried once more first); empty when everything is saved.
+    Q_INVOKABLE QString quitQuestion();
 
     // Each returns false when the change could not be written (it stays in memory and is retried).
     // An edit in the list screen is written in the background: the list follows it at once.
-    bool addLine(HistoryEntry line);                    // at the end; its id made unique in the list
+    bool addLine(HistoryEntry line);                    // at the end; with an id no copy gives another line
+    bool addLine(std::int64_t job, HistoryEntry line);  // to that job (gone: the open one)
     bool updateLine(const HistoryEntry& line, Save how = Save::now);  // the line with its id, in its place
+    bool updateLine(std::int64_t job, const HistoryEntry& line);       // in that job only
     bool removeLine(std::int64_t id, Save how = Save::now);
     bool restoreLine(HistoryEntry line, std::size_t position, Save how = Save::now);
     bool moveLine(std::int64_t id, std::size_t position, Save how = Save::now);
@@ -77,9 +86,10 @@ public:
     bool restoreJob(JobList job, std::size_t position, bool open);
 
     const HistoryEntry* line(std::int64_t id) const;   // in the open job
+    const HistoryEntry* line(std::int64_t job, std::int64_t id) const;
     std::int64_t lastAddedId() const { return m_lastAdded; }
 
-    Q_INVOKABLE bool retrySave();
+    Q_INVOKABLE bool retrySave();  // writes what is pending, waiting for the file; true when all is saved
     // The title bar's list button: the window opens the list screen.
     Q_INVOKABLE void requestOpen() { emit openRequested(); }
     void refresh();
@@ -109,18 +119,29 @@ private:
         using Change = JobListStore::Change;
         static constexpr const char* fileName = "joblist.json";
         static constexpr const char* what = "job list file";
-        static Doc decode(const std::string& text) { return decodeJobBook(text); }
+        static Doc decode(const std::string& text, ReadReport*) { return decodeJobBook(text); }
         static std::string encode(const Doc& doc) { return encodeJobBook(doc); }
         static void apply(Doc& book, const Change& change);
         static void normalize(Doc&) {}
     };
 
     bool change(Change change, Save how = Save::now);
-    std::int64_t freshId() const;  // a job id no job has, from the clock
+    // An id for a job or line that no job or line has and no other copy gives: the clock in
+    // milliseconds times 1024 plus this copy's own number below 1024 (ids stay below 2^53, exact
+    // in every JSON reader).
+    std::int64_t freshId();
 
+public:
+    // Tests: the clock ids are made from (two copies in one millisecond).
+    static std::function<std::int64_t()>& clockForTests();
+
+private:
     KeptFile<Format> m_file;
     QString m_documentsFolder;
     std::int64_t m_lastAdded = 0;
+    std::int64_t m_openId = 0;    // the job open here; one no longer there: the file's first
+    std::int64_t m_lastId = 0;    // the last id this copy gave
+    std::int64_t m_salt = 0;
 };
 
 } // namespace velmora

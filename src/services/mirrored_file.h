@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/read_report.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/logging.h"
@@ -31,11 +34,14 @@ namespace velmora {
 // copy of the program. Every change is a read-modify-write under a lock file beside it, applied to
 // what is on disk, so two copies never drop each other's changes. A change that could not be
 // written stays pending and goes to disk with the next write that succeeds. A file that could not be
-// read is never overwritten: it is set aside as "<name>.unreadable-<date>" and the change goes on
-// top of what this process last read.
+// read (an empty one too) is never overwritten: it is set aside as "<name>.unreadable-<date>" and the
+// change goes on top of what this process last read. A file read only in part (the reader reports
+// what it could not keep) is set aside as "<name>.original-<date>" before it is first written over.
+// A file another program removed or emptied does not empty what is shown: the next write restores it.
 //
-// Format provides: Doc, Change, fileName, what ("history file") for the log, decode(text) (throws for text that is not the format),
-// encode(doc), apply(doc, change) and normalize(doc) for a file another program wrote.
+// Format provides: Doc, Change, fileName, what ("history file") for the log, decode(text, report)
+// (throws for text that is not the format), encode(doc), apply(doc, change) and normalize(doc) for a
+// file another program wrote.
 template <class Format>
 class MirroredFile {
 public:
@@ -52,24 +58,38 @@ public:
         m_disk = Doc{};
         m_stamp.reset();
         m_pending.clear();
+        m_lossy.clear();
+        m_notice.clear();
         int code = 0;
         Doc read;
         Stamp stamp;
+        ReadReport report;
         ReadResult result = ReadResult::failed;
-        if (ensureFile(error))
-            result = readDisk(&read, &stamp, error, &code);
+        if (ensureFile(error)) {
+            removeStaleTemporaries(m_filePath);
+            result = readDisk(&read, &stamp, error, &code, &report);
+        }
+        if (result == ReadResult::unreadable)
+            m_notice = QStringLiteral("could not be read (") + *error
+                       + QStringLiteral("). It is kept as it is, and set aside before anything is saved");
         const bool ok = result == ReadResult::read || result == ReadResult::absent;  // no stamp yet: never unchanged
         if (ok) {
             m_disk = std::move(read);
             m_stamp = stamp;
+            m_lossy = joined(report);
         }
         rebuild();
         return ok;
     }
 
+    // What load found that the user is to be told ("could not be read … and was set aside as …").
+    QString notice() const { return m_notice; }
+
     // No file at all: changes live in memory until the program ends.
     void loadInMemory()
     {
+        m_lossy.clear();
+        m_notice.clear();
         m_memoryOnly = true;
         m_filePath.clear();
         m_disk = Doc{};
@@ -113,15 +133,21 @@ public:
         QString error;
         int code = 0;
         // Writers replace the file by renaming, so a read without the lock sees a whole file.
-        switch (readDisk(&read, &stamp, &error, &code)) {
+        ReadReport report;
+        switch (readDisk(&read, &stamp, &error, &code, &report)) {
         case ReadResult::unchanged:
             return false;
         case ReadResult::absent:
+            // Removed by another program: what is shown stays, and the next write puts it back.
+            if (m_stamp && !m_stamp->absent)
+                return false;
+            [[fallthrough]];
         case ReadResult::read:
             if (m_stamp == stamp)
                 return false;
             m_disk = std::move(read);
             m_stamp = stamp;
+            m_lossy = joined(report);
             break;
         case ReadResult::unreadable:
         case ReadResult::failed:
@@ -160,6 +186,7 @@ public:
         Doc disk;
         std::optional<Stamp> stamp;
         std::vector<Change> changes;
+        QString lossy;  // what the reader could not keep of `disk`'s file, when it was read in part
     };
     struct Outcome {
         bool written = false;
@@ -169,13 +196,28 @@ public:
         std::optional<Stamp> stamp;
         std::size_t changes = 0;      // the oldest pending changes it carried
         bool readOthers = false;      // what another program wrote was read
+        bool lockBusy = false;        // another copy held the lock past the wait
+        QString setAsideAs;           // the file as it was, kept under this name before the write
+        QString setAsideWhy;          // why, in the user's words
+        bool restored = false;        // the file was gone or empty and was written again from here
+        QString lossy;                // what the reader could not keep of the file it read
     };
+
+    // Tests only: runs in the write, under the lock, after the file was read and before it is written.
+    static std::function<void()>& afterReadHook()
+    {
+        static std::function<void()> hook;
+        return hook;
+    }
 
 private:
     enum class ReadResult { absent, read, unchanged, unreadable, failed };
 
-    // How long a change waits for another copy of the program that is writing the file.
+public:
+    // How long a write in the background waits for another copy of the program that is writing the file.
     static constexpr int lockWaitMs = 5000;
+
+private:
 
     static QString native(const QString& path) { return QDir::toNativeSeparators(path); }
     static std::size_t hashOf(const QByteArray& data)
@@ -221,15 +263,16 @@ private:
     }
 
     // Only a file known to be absent is an empty document; anything that cannot be told is a failure.
-    ReadResult readDisk(Doc* out, Stamp* stamp, QString* error, int* code) const
+    ReadResult readDisk(Doc* out, Stamp* stamp, QString* error, int* code, ReadReport* report) const
     {
-        return readFile(m_filePath, m_stamp, out, stamp, error, code);
+        return readFile(m_filePath, m_stamp, out, stamp, error, code, report);
     }
 
     static ReadResult readFile(const QString& path, const std::optional<Stamp>& known, Doc* out, Stamp* stamp,
-                               QString* error, int* code)
+                               QString* error, int* code, ReadReport* report)
     {
         *out = Doc{};
+        *report = ReadReport{};
         platform::FileError fileError;
         switch (platform::fileState(path, &fileError)) {
         case platform::FileState::absent:
@@ -257,46 +300,76 @@ private:
         // takes longer to decode than a frame lasts).
         if (known && *stamp == *known)
             return ReadResult::unchanged;
-        if (!blank(data)) {
-            try {
-                *out = Format::decode(data.toStdString());
-            } catch (const std::exception& e) {
-                *out = Doc{};
-                *error = QString::fromUtf8(e.what());
-                return ReadResult::unreadable;
-            }
+        // No writer of ours leaves an empty file: it is damage (a disk that filled up under another
+        // program, a truncation), never an empty list.
+        if (blank(data)) {
+            *error = QStringLiteral("the file is empty");
+            return ReadResult::unreadable;
+        }
+        try {
+            *out = Format::decode(data.toStdString(), report);
+        } catch (const std::exception& e) {
+            *out = Doc{};
+            *report = ReadReport{};
+            *error = QString::fromUtf8(e.what());
+            return ReadResult::unreadable;
         }
         Format::normalize(*out);
         return ReadResult::read;
     }
 
-    static bool setAsideUnreadable(const QString& path, QString* error, int* code)
+    static QString joined(const ReadReport& report)
     {
-        const QString base = path + QStringLiteral(".unreadable-")
-                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QString target = base;
-        for (int n = 2; QFileInfo::exists(target); ++n)
-            target = base + QLatin1Char('-') + QString::number(n);
-        if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0) {
+        QString what;
+        for (const std::string& d : report.dropped)
+            what += (what.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(d);
+        return what;
+    }
+
+    // Renames the file to "<path><infix><date>", a name nothing else has.
+    static bool setAside(const QString& path, const QString& infix, QString* target, QString* error, int* code)
+    {
+        const QString kind = infix == QStringLiteral(".unreadable-") ? QStringLiteral("unreadable ") : QStringLiteral("partly read ");
+        const QString base = path + infix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        *target = base;
+        for (int n = 2; QFileInfo::exists(*target); ++n)
+            *target = base + QLatin1Char('-') + QString::number(n);
+        if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(*target).constData()) != 0) {
             *code = errno;
-            *error = QStringLiteral("could not set the unreadable file aside: ")
+            *error = QStringLiteral("could not set the ") + QLatin1String(Format::what) + QStringLiteral(" aside: ")
                      + QString::fromLocal8Bit(std::strerror(*code));
             return false;
         }
-        qCDebug(lcVelmora).noquote() << QLatin1String(Format::fileName) + QStringLiteral(": set the unreadable ")
-                                            + QLatin1String(Format::what)
-                                            + QStringLiteral(" aside as ") + native(target);
+        qCDebug(lcVelmora).noquote() << QLatin1String(Format::fileName) + QStringLiteral(": set the ") + kind
+                                            + QLatin1String(Format::what) + QStringLiteral(" aside as ")
+                                            + native(*target);
         return true;
+    }
+
+    // Temporary files of writes that never ended (the program was killed): only while no copy is
+    // writing, which the lock tells.
+    static void removeStaleTemporaries(const QString& path)
+    {
+        QLockFile lock(path + QStringLiteral(".lock"));
+        if (!lock.tryLock(0))
+            return;
+        const QFileInfo info(path);
+        QDirIterator it(info.path(), {info.fileName() + QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden);
+        while (it.hasNext()) {
+            const QString stale = it.next();
+            if (QFile::remove(stale))
+                qCDebug(lcVelmora).noquote() << QStringLiteral("removed the stale ") + native(stale);
+        }
     }
 
     // Under the lock: reads what is on disk when it changed since this process last saw it, applies
     // the pending changes, and writes the result through a temporary file.
-    bool commit(QString* error, int* code)
+    bool commit(QString* error, int* code, int waitMs = lockWaitMs)
     {
         std::optional<Commit> next = startCommit(error, code);
         if (!next)
             return false;
-        Outcome outcome = runCommit(std::move(*next));
+        Outcome outcome = runCommit(std::move(*next), waitMs);
         *error = outcome.error;
         *code = outcome.code;
         const bool written = outcome.written;
@@ -311,18 +384,21 @@ public:
         *code = 0;
         if (!ensureFile(error))
             return std::nullopt;
-        return Commit{m_filePath, m_disk, m_stamp, m_pending};
+        return Commit{m_filePath, m_disk, m_stamp, m_pending, m_lossy};
     }
 
-    static Outcome runCommit(Commit c)
+    // Waits for the lock at most `waitMs` (0 on the UI thread: a busy lock is left to a write in
+    // the background, which the window does not wait for).
+    static Outcome runCommit(Commit c, int waitMs)
     {
         Outcome out;
         out.changes = c.changes.size();
         QLockFile lock(c.filePath + QStringLiteral(".lock"));
-        if (!lock.tryLock(lockWaitMs)) {
+        if (!lock.tryLock(waitMs)) {
             if (lock.error() == QLockFile::LockFailedError) {
                 out.error = QStringLiteral("another program holds ") + native(lock.fileName());
                 out.code = EBUSY;
+                out.lockBusy = true;
                 return out;
             }
             platform::FileError reason;
@@ -334,31 +410,51 @@ public:
         }
         Doc onDisk;
         Stamp stamp;
-        switch (readFile(c.filePath, c.stamp, &onDisk, &stamp, &out.error, &out.code)) {
+        ReadReport report;
+        const bool hadFile = c.stamp && !c.stamp->absent;
+        QString lossy;  // what the reader could not keep of the file as it is
+        switch (readFile(c.filePath, c.stamp, &onDisk, &stamp, &out.error, &out.code, &report)) {
         case ReadResult::absent:
-            if (c.stamp != stamp) {
-                out.disk = Doc{};  // removed by someone else: what they left is nothing
-                out.readOthers = true;
-            }
+            // Gone since it was last seen: another program removed it, and what is shown here is
+            // written again rather than lost with it.
+            out.restored = hadFile;
             out.stamp = stamp;
             break;
         case ReadResult::unchanged:
+            lossy = c.lossy;
             break;
         case ReadResult::read:
+            lossy = joined(report);
             if (c.stamp != stamp) {
                 out.disk = std::move(onDisk);
                 out.stamp = stamp;
                 out.readOthers = true;
             }
             break;
-        case ReadResult::unreadable:
-            if (!setAsideUnreadable(c.filePath, &out.error, &out.code))
+        case ReadResult::unreadable: {
+            const QString why = out.error;
+            if (!setAside(c.filePath, QStringLiteral(".unreadable-"), &out.setAsideAs, &out.error, &out.code))
                 return out;
+            out.setAsideWhy = why;
+            out.restored = hadFile;
             out.stamp = Stamp{true, 0, 0};
             break;
+        }
         case ReadResult::failed:
             return out;
         }
+        out.lossy = lossy;
+        if (!lossy.isEmpty()) {
+            // Written over only once the file as it was, with what this version cannot keep, is safe.
+            if (!setAside(c.filePath, QStringLiteral(".original-"), &out.setAsideAs, &out.error, &out.code))
+                return out;
+            out.setAsideWhy = lossy;
+            out.stamp = Stamp{true, 0, 0};
+        }
+        out.error.clear();
+        out.code = 0;
+        if (const std::function<void()>& hook = afterReadHook())
+            hook();
         Doc next = out.disk ? *out.disk : c.disk;
         for (const Change& change : c.changes)
             Format::apply(next, change);
@@ -384,6 +480,10 @@ public:
             m_disk = std::move(*outcome.disk);
         if (outcome.stamp)
             m_stamp = outcome.stamp;
+        if (outcome.written || !outcome.setAsideAs.isEmpty())
+            m_lossy.clear();  // the file is now this version's, or gone aside
+        else if (outcome.readOthers)
+            m_lossy = outcome.lossy;
         if (outcome.written)
             m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(outcome.changes));
         rebuild();
@@ -397,6 +497,8 @@ private:
     Doc m_view;
     QString m_documentsFolder;
     QString m_filePath;
+    QString m_notice;
+    QString m_lossy;  // what the reader could not keep of m_disk's file: it is set aside before a write
     bool m_memoryOnly = false;
 };
 

@@ -32,7 +32,7 @@ Item {
             id: message
             anchors.left: parent.left
             anchors.leftMargin: 16
-            anchors.right: action.visible ? action.left : close.left
+            anchors.right: action.visible ? action.left : close.visible ? close.left : parent.right
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             text: SnackHost.text
@@ -45,8 +45,8 @@ Item {
         TextButton {
             id: action
             objectName: "snackAction"
-            anchors.right: close.left
-            anchors.rightMargin: 4
+            anchors.right: close.visible ? close.left : parent.right
+            anchors.rightMargin: close.visible ? 4 : 8
             anchors.verticalCenter: parent.verticalCenter
             visible: SnackHost.actionText.length > 0
             text: SnackHost.actionText
@@ -61,6 +61,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 40
             height: 40
+            // A failure that stands until it is resolved cannot be closed.
+            visible: SnackHost.dismissable
             iconName: "close"
             iconColor: AppState.snackText
             tip: "Dismiss"
@@ -77,7 +79,14 @@ Item {
             objectName: "snackTimeout"
             // Longer with an action, so there is time to take it.
             interval: SnackHost.actionText.length > 0 ? 8000 : 4000
-            onTriggered: hover.hovered || action.activeFocus || close.activeFocus ? restart() : SnackHost.dismiss()
+            onTriggered: {
+                if (SnackHost.standing)
+                    return  // stays until it is resolved or closed
+                if (hover.hovered || action.activeFocus || close.activeFocus)
+                    restart()
+                else
+                    SnackHost.dismiss()
+            }
         }
         // Ctrl+Z takes a shown Undo from anywhere; a text field keeps Ctrl+Z for its own text.
         Shortcut {
@@ -88,10 +97,12 @@ Item {
         Connections {
             target: SnackHost
             function onMessageChanged() {
-                if (SnackHost.text.length > 0)
+                if (SnackHost.text.length > 0 && !SnackHost.standing)
                     timeout.restart()
+                else
+                    timeout.stop()
             }
         }
-        Component.onCompleted: timeout.restart()
+        Component.onCompleted: if (!SnackHost.standing) timeout.restart()
     }
 }

@@ -116,16 +116,24 @@ TEST_F(HistoryStoreTest, FirstRunCreatesTheFolderButNoFile)
     EXPECT_EQ(fileBytes(), QByteArray::fromStdString(encodeHistory({entry(1)})));
 }
 
-TEST_F(HistoryStoreTest, BlankFilesAreAnEmptyHistory)
+// No writer of ours leaves an empty file: one is damage (a disk that filled up under another
+// program), told at start and set aside before the first write, as an unreadable file is.
+TEST_F(HistoryStoreTest, BlankFilesAreToldAndSetAsideBeforeTheFirstWrite)
 {
     for (const QByteArray& bytes : {QByteArray(), QByteArray(" \n\t\r\n  ")}) {
         putFile(bytes);
         load();
         EXPECT_TRUE(store.entries().empty());
-        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+        const QString told = SnackHost::instance().standingText(QStringLiteral("HistoryStore"));
+        EXPECT_TRUE(told.startsWith("The history file could not be read (the file is empty)")) << told.toStdString();
+        EXPECT_EQ(fileBytes(), bytes) << "kept as it is until a change";
+        store.add(entry(1));
+        EXPECT_EQ(fileEntries(), std::vector<HistoryEntry>{entry(1)});
+        EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("history.json.unreadable-*")}, QDir::Files).size(), 1)
+            << folderFiles().join(' ').toStdString();
+        for (const QString& aside : QDir(folder()).entryList({QStringLiteral("history.json.unreadable-*")}, QDir::Files))
+            QFile::remove(QDir(folder()).filePath(aside));
     }
-    store.add(entry(1));
-    EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("history.json")});  // nothing set aside
 }
 
 TEST_F(HistoryStoreTest, LoadsTheObjectsOnlyNewestFirst)
@@ -245,9 +253,9 @@ TEST_F(HistoryStoreTest, AChangeGoesOnTopOfWhatAnotherWriterSaved)
     store.deleteEntry(1);
     EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{4}));
 
-    QFile::remove(path());  // removed by hand: nothing of it comes back
+    QFile::remove(path());  // removed by another program: what is shown is saved again
     store.add(entry(5));
-    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{5}));
+    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{5, 4}));
 }
 
 // Folders that cannot be looked into give no answer on whether the file exists; a loop of links
@@ -407,7 +415,15 @@ TEST_F(HistoryStoreTest, AFailedSaveIsToldOnceAndCaughtUpLater)
 {
     load();
     store.add(entry(1));
-    QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
+    // Each time a failure comes into sight, counted once however often the host changes.
+    int told = 0;
+    int lastSerial = SnackHost::instance().serial();
+    const QMetaObject::Connection counting = QObject::connect(&SnackHost::instance(), &SnackHost::messageChanged, [&] {
+        const SnackHost& host = SnackHost::instance();
+        if (host.serial() != lastSerial && host.text().startsWith(QStringLiteral("Could not save")))
+            ++told;
+        lastSerial = host.serial();
+    });
 
     HistoryEntry big = entry(2);
     big.materialName = std::string(64 * 1024, 'x');
@@ -417,19 +433,21 @@ TEST_F(HistoryStoreTest, AFailedSaveIsToldOnceAndCaughtUpLater)
         store.add(entry(3));
     }
 
-    ASSERT_EQ(snacks.count(), 1);
+    ASSERT_EQ(told, 1);
     EXPECT_EQ(SnackHost::instance().text(), "Could not save the history: the file is too large");
     EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{1}));
     EXPECT_EQ(ids(store.entries()), (std::vector<std::int64_t>{3, 2, 1}));
 
     store.deleteEntry(1);  // space again: everything waiting lands, in order
     EXPECT_EQ(fileEntries(), (std::vector<HistoryEntry>{entry(3), big}));
-    EXPECT_EQ(snacks.count(), 1);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(SnackHost::instance().standingText(QStringLiteral("HistoryStore")).isEmpty()) << "gone once saved";
 
     QFile::remove(path());
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("history.json")));
     store.add(entry(4));
-    EXPECT_EQ(snacks.count(), 2) << "told again after a save that worked";
+    EXPECT_EQ(told, 2) << "told again after a save that worked";
+    QObject::disconnect(counting);
 }
 
 // Entries whose write failed are known as not on disk; they are written again, quietly, until the
@@ -456,7 +474,7 @@ TEST_F(HistoryStoreTest, EntriesNotOnDiskAreMarkedRetriedAndAskedAboutAtQuit)
     QSignalSpy changed(&store, &HistoryStore::changed);
     ASSERT_TRUE(QDir(folder()).rmdir(QStringLiteral("history.json")));
     QTRY_COMPARE(store.unsavedCount(), 0);
-    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{3, 2}));
+    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{3, 2, 1})) << "the removed file's entry is saved again";
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(SnackHost::instance().text(), "The history is saved again.");
     EXPECT_TRUE(store.quitQuestion().isEmpty());

@@ -176,8 +176,9 @@ TEST_F(JobListStoreTest, EditsSavedInTheBackgroundShowAtOnceAndLandOnceInOrder)
         QCoreApplication::processEvents();
     }
     store.setNote("last", Save::background);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.hasUnsavedChanges(); }, 10000));
-    EXPECT_EQ(onDisk(), store.list());
+    // Neither copy waits for the other's lock: a write it found locked follows in the background.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.hasUnsavedChanges() && !other.hasUnsavedChanges(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onDisk() == store.list(); }, 5000)) << "what is shown is what is on disk";
     EXPECT_EQ(store.lineCount(), 3 + 4 + 4) << "every line once";
     EXPECT_EQ(store.line(added[1])->pieces, 40);
     EXPECT_EQ(store.list().note, "last");
