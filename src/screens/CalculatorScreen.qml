@@ -429,7 +429,7 @@ Page {
                 // Its text says what it does: no tooltip over it.
                 tip: ""
                 Accessible.name: calc.updateLineText
-                onClicked: calc.updateLine()
+                onClicked: calc.updateLineShown(text)
             }
         }
     }

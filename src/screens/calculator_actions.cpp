@@ -78,7 +78,23 @@ void CalculatorScreenState::setJobLineId(qint64 id)
     if (id == m_jobLineId)
         return;
     m_jobLineId = id;
+    // The line belongs to the job open when it was opened, whatever this or another copy opens later.
+    m_jobId = id != 0 ? m_jobList->currentId() : 0;
     emit jobLineChanged();
+}
+
+void CalculatorScreenState::setJobLineIdInJob(qint64 id, std::int64_t job)
+{
+    m_jobLineId = id;
+    m_jobId = job;
+    emit jobLineChanged();
+}
+
+const JobList& CalculatorScreenState::lineJob() const
+{
+    if (const JobList* job = m_jobList->book().find(m_jobId))
+        return *job;
+    return m_jobList->current();
 }
 
 QString CalculatorScreenState::addToListText() const
@@ -90,7 +106,7 @@ int CalculatorScreenState::jobLineNumber() const
 {
     if (m_jobLineId == 0)
         return 0;
-    const auto& lines = m_jobList->list().lines;
+    const auto& lines = lineJob().lines;
     const auto at = std::find_if(lines.begin(), lines.end(), [this](const HistoryEntry& l) { return l.id == m_jobLineId; });
     return at == lines.end() ? 0 : static_cast<int>(at - lines.begin()) + 1;
 }
@@ -120,7 +136,7 @@ QString CalculatorScreenState::leaveQuestion() const
         return {};
     const int n = jobLineNumber();
     if (n == 0)
-        return QStringLiteral("Add the line to %1 again with the new figures?").arg(qs(m_jobList->list().name));
+        return QStringLiteral("Add the line to %1 again with the new figures?").arg(qs(lineJob().name));
     return QStringLiteral("Update line %1 with the new figures?").arg(n);
 }
 
@@ -128,7 +144,7 @@ QString CalculatorScreenState::jobLineCaption() const
 {
     if (m_jobLineId == 0)
         return {};
-    const JobList list = m_jobList->list();
+    const JobList& list = lineJob();
     const auto at = std::find_if(list.lines.begin(), list.lines.end(), [this](const HistoryEntry& l) { return l.id == m_jobLineId; });
     if (at == list.lines.end())
         return QStringLiteral("Editing a line no longer in ") + qs(list.name) + QStringLiteral(": it will be added again");
@@ -144,7 +160,7 @@ void CalculatorScreenState::addToList()
     }
     // The calculator stays ready for the next line: a job is many lines from one screen.
     const QString name = qs(m_jobList->list().name);
-    const bool written = m_jobList->addLine(std::move(*entry));
+    const bool written = m_jobList->addLine(std::move(*entry));  // to the job open here now
     const int n = m_jobList->lineCount();
     const QString done = QStringLiteral("Added to %1 (%2)").arg(name, n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n));
     if (written)
@@ -157,26 +173,41 @@ void CalculatorScreenState::addToList()
 
 bool CalculatorScreenState::updateLine()
 {
+    return updateLineShown(updateLineText());
+}
+
+bool CalculatorScreenState::updateLineShown(const QString& shown)
+{
     std::optional<HistoryEntry> entry = buildEntry();
     if (m_jobLineId == 0 || !entry) {
         snack(QStringLiteral("Press CALCULATE first."));
         return false;
     }
-    const QString name = qs(m_jobList->list().name);
+    const std::int64_t job = lineJob().id;
+    const QString name = qs(lineJob().name);
     bool written = false;
     QString done;
     std::optional<HistoryEntry> before;
-    if (const HistoryEntry* line = m_jobList->line(m_jobLineId)) {
+    if (const HistoryEntry* line = m_jobList->line(job, m_jobLineId)) {
         before = *line;
         entry->id = m_jobLineId;
-        written = m_jobList->updateLine(*entry);
+        written = m_jobList->updateLine(job, *entry);
         done = QStringLiteral("Line %1 of %2 updated").arg(jobLineNumber()).arg(name);
+    } else if (shown != QStringLiteral("Add the line again")) {
+        // Gone since the button said "Update line" (removed here or by another copy): nothing is
+        // written that the user did not see coming; adding it again is offered.
+        SnackHost::instance().show(QStringLiteral("The line is no longer in %1.").arg(name), QStringLiteral("Add it"),
+                                   [self = QPointer(this), shownNow = QStringLiteral("Add the line again")] {
+                                       if (self)
+                                           self->updateLineShown(shownNow);
+                                   });
+        emit jobLineChanged();
+        return false;
     } else {
-        // The line it came from is gone (removed here or by another copy): it becomes a new one,
-        // and this screen edits that one from now on.
-        written = m_jobList->addLine(std::move(*entry));
-        if (!m_jobList->list().lines.empty())
-            setJobLineId(m_jobList->list().lines.back().id);
+        // The line it came from is gone, as the button said: it becomes a new one in the same
+        // job, and this screen edits that one from now on.
+        written = m_jobList->addLine(job, std::move(*entry));
+        setJobLineIdInJob(m_jobList->lastAddedId(), m_jobList->book().find(job) ? job : m_jobList->currentId());
         done = QStringLiteral("Line %1 of %2 added again").arg(jobLineNumber()).arg(name);
     }
     const bool inMemory = !written && m_jobList->saveError().isEmpty();  // why was said at start
@@ -187,8 +218,8 @@ bool CalculatorScreenState::updateLine()
             snack(text);
             return;
         }
-        SnackHost::instance().show(text, QStringLiteral("Undo"), [store = m_jobList, old = *before, self = QPointer(this)] {
-            store->updateLine(old);
+        SnackHost::instance().show(text, QStringLiteral("Undo"), [store = m_jobList, job, old = *before, self = QPointer(this)] {
+            store->updateLine(job, old);
             if (self)
                 self->m_lineInputs.clear();
         });

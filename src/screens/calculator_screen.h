@@ -28,6 +28,7 @@ class SettingsStore;
 class MaterialStore;
 class HistoryStore;
 class JobListStore;
+struct JobList;
 
 // One dimension of the shape as its row shows it: caption, text and unit.
 class DimInput : public QObject {
@@ -185,6 +186,9 @@ public:
     const SectionSize* section() const { return m_section; }
     qint64 jobLineId() const { return m_jobLineId; }
     void setJobLineId(qint64 id);
+    // The button's click with the words it showed: a line gone since "Update line" was shown is
+    // not added again without a question.
+    Q_INVOKABLE bool updateLineShown(const QString& shown);
     // For QML, which has no 64-bit integers: line ids are milliseconds, exact in a double.
     double jobLineIdValue() const { return static_cast<double>(m_jobLineId); }
     void setJobLineIdValue(double id) { setJobLineId(static_cast<qint64>(id)); }
@@ -267,12 +271,15 @@ private:
     // Every input as the screen holds it: the job line's figures are unchanged while this is.
     QStringList inputsFingerprint() const;
     int jobLineNumber() const;  // 1-based; 0 when the line is not in the list
+    const JobList& lineJob() const;  // the job the line is in (gone: the one open now)
+    void setJobLineIdInJob(qint64 id, std::int64_t job);
 
     SettingsStore& m_settings;
     MaterialStore& m_materials;
     HistoryStore& m_history;
     JobListStore* m_jobList;
     qint64 m_jobLineId = 0;
+    std::int64_t m_jobId = 0;  // the job the line is in
 
     const ShapeDef* m_shape = nullptr;
     std::optional<HistoryEntry> m_entry;
