@@ -43,11 +43,10 @@ std::function<std::int64_t()>& JobListStore::clockForTests()
 
 const JobList& JobListStore::current() const
 {
+    // A job of a file from before ids has id 0, which is an id like any other here.
     const JobBook& book = m_file.view();
-    if (m_openId != 0) {
-        if (const JobList* job = book.find(m_openId))
-            return *job;
-    }
+    if (const JobList* job = book.find(m_openId))
+        return *job;
     return book.open;
 }
 

@@ -132,8 +132,10 @@ private:
     std::int64_t freshId();
 
 public:
-    // Tests: the clock ids are made from (two copies in one millisecond).
+    // Tests: the clock ids are made from (two copies in one millisecond), and a hook run in every
+    // write under the lock between its read of the file and its write.
     static std::function<std::int64_t()>& clockForTests();
+    static std::function<void()>& writeHookForTests() { return KeptFile<Format>::File::afterReadHook(); }
 
 private:
     KeptFile<Format> m_file;

@@ -3,10 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
+#include <semaphore>
 #include <vector>
 
 #include "platform/snack_host.h"
@@ -309,7 +314,7 @@ TEST_F(JobListStoreTest, AFileWithOneListOpensAsOneJob)
 }
 
 // Two copies: a change names its job, so a line added by a copy that has not yet seen another job
-// opened lands in the job its user saw; each copy follows the other's jobs.
+// opened lands in the job its user saw; each copy reads the other's jobs and keeps its own open.
 TEST_F(JobListStoreTest, TwoCopiesKeepEachOthersJobs)
 {
     JobListStore other{nullptr};
@@ -321,5 +326,188 @@ TEST_F(JobListStoreTest, TwoCopiesKeepEachOthersJobs)
     EXPECT_EQ(onDiskBook().find(first)->lines.size(), 1u);
     EXPECT_TRUE(onDiskBook().find(second)->lines.empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.book() == other.book(); }, 3000));
-    EXPECT_EQ(other.list().id, second) << "the other copy follows the job opened";
+    EXPECT_EQ(other.list().id, first) << "a job opened in one copy is not opened in the other";
+}
+
+// Two copies that add a line in the same millisecond, neither having read the other's yet, keep
+// both lines, each once, each with an id of its own.
+TEST_F(JobListStoreTest, TwoCopiesAddingInOneMillisecondKeepBothLines)
+{
+    JobListStore::clockForTests() = [] { return std::int64_t{1'800'000'000'000}; };
+    JobListStore other{nullptr};
+    store.load(documents.path());
+    other.load(documents.path());
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(store.addLine(line(0, 1.0 + round)));
+        ASSERT_TRUE(other.addLine(line(0, 10.0 + round)));  // its view lacks the line just added
+    }
+    JobListStore::clockForTests() = nullptr;
+    store.waitForSave();
+    other.waitForSave();
+    std::vector<double> kg;
+    for (const HistoryEntry& e : onDisk().lines)
+        kg.push_back(e.result.totalKg);
+    std::sort(kg.begin(), kg.end());
+    EXPECT_EQ(kg, (std::vector<double>{1, 2, 3, 10, 11, 12})) << "every line once";
+    std::vector<std::int64_t> lineIds = ids(onDisk());
+    std::sort(lineIds.begin(), lineIds.end());
+    EXPECT_EQ(std::adjacent_find(lineIds.begin(), lineIds.end()), lineIds.end()) << "no two lines share an id";
+}
+
+// A write held under the lock, between its read of the file and its write, while the other copy
+// removes a line and adds one: the other copy neither waits (its list shows the change at once)
+// nor fails, and once the lock is free every change of both lands once, in order.
+TEST_F(JobListStoreTest, AWriteHeldUnderTheLockNeitherFreezesTheOtherCopyNorLosesAChange)
+{
+    JobListStore other{nullptr};
+    store.load(documents.path());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(store.addLine(line(0, i + 1.0)));
+    other.load(documents.path());
+    const std::vector<std::int64_t> added = ids(store.list());
+
+    std::binary_semaphore held{0};
+    std::binary_semaphore release{0};
+    std::atomic<int> writes{0};
+    JobListStore::writeHookForTests() = [&] {
+        if (writes++ == 0) {
+            held.release();
+            release.acquire();
+        }
+    };
+    HistoryEntry edited = *store.line(added[1]);
+    edited.pieces = 9;
+    ASSERT_TRUE(store.updateLine(edited, Save::background));
+    held.acquire();  // the write in the background holds the lock now
+
+    EXPECT_TRUE(other.removeLine(added[0])) << "taken, to be written once the lock is free";
+    EXPECT_TRUE(other.saveError().isEmpty()) << "no wait for the lock on the window's thread, no failure";
+    EXPECT_EQ(ids(other.list()), (std::vector<std::int64_t>{added[1], added[2]})) << "shown at once";
+    EXPECT_TRUE(other.addLine(line(0, 4)));
+    store.setNote("held", Save::now);  // follows the write under way
+    EXPECT_EQ(store.list().note, "held");
+
+    release.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.hasUnsavedChanges() && !other.hasUnsavedChanges(); }, 15000));
+    JobListStore::writeHookForTests() = nullptr;
+    const JobList disk = onDisk();
+    ASSERT_EQ(disk.lines.size(), 3u) << "one removed, one added, each once";
+    EXPECT_EQ(disk.lines[0].id, added[1]);
+    EXPECT_EQ(disk.lines[0].pieces, 9);
+    EXPECT_EQ(disk.lines[1].id, added[2]);
+    EXPECT_EQ(disk.lines[2].result.totalKg, 4);
+    EXPECT_EQ(disk.note, "held");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.list() == disk && store.list() == disk; }, 5000));
+}
+
+// Each copy has its own open job: another copy opening another one changes nothing here, and a
+// change made here lands in the job shown here.
+TEST_F(JobListStoreTest, EachCopyKeepsTheJobItOpened)
+{
+    JobListStore other{nullptr};
+    store.load(documents.path());
+    store.setName("Job 1");
+    ASSERT_TRUE(store.addLine(line(0, 1)));
+    const std::int64_t job1 = store.currentId();
+    const std::int64_t job2 = store.newJob();
+    store.setName("Job 2");
+    other.load(documents.path());
+    ASSERT_TRUE(other.openJob(job1));
+    EXPECT_EQ(other.name(), "Job 1");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.book().open.id == job1; }, 5000)) << "this copy read it";
+    EXPECT_EQ(store.currentId(), job2) << "still Job 2 here";
+    ASSERT_TRUE(store.openJob(job2));  // the file's first job is Job 2 again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.book().open.id == job2; }, 5000)) << "the other copy read it";
+    EXPECT_EQ(other.currentId(), job1) << "still Job 1 there";
+    EXPECT_EQ(other.name(), "Job 1");
+
+    HistoryEntry l = other.list().lines.front();
+    l.pieces = 5;
+    ASSERT_TRUE(other.updateLine(l));
+    ASSERT_TRUE(other.addLine(line(0, 2)));
+    const JobBook disk = onDiskBook();
+    ASSERT_NE(disk.find(job1), nullptr);
+    EXPECT_EQ(disk.find(job1)->lines.size(), 2u);
+    EXPECT_EQ(disk.find(job1)->lines.front().pieces, 5);
+    EXPECT_TRUE(disk.find(job2)->lines.empty()) << "nothing went to the job the other copy opened";
+    EXPECT_EQ(store.currentId(), job2);
+}
+
+// A file removed or emptied by another program while the list is shown does not empty the
+// screen, and the next write puts back what is shown; the user is told.
+TEST_F(JobListStoreTest, AFileRemovedOrEmptiedElsewhereKeepsWhatIsShownAndIsWrittenAgain)
+{
+    store.load(documents.path());
+    ASSERT_TRUE(store.addLine(line(0, 1)));
+    ASSERT_TRUE(store.addLine(line(0, 2)));
+    const JobList shown = store.list();
+    for (const bool remove : {true, false}) {
+        QFileSystemWatcher watcher({folder()});
+        QSignalSpy touched(&watcher, &QFileSystemWatcher::directoryChanged);
+        if (remove) {
+            ASSERT_TRUE(QFile::remove(path()));
+        } else {
+            QFile file(path());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        store.refresh();  // as the watcher's event would
+        EXPECT_EQ(store.list().lines, shown.lines) << "what is shown stays";
+        ASSERT_TRUE(store.setNote(remove ? "after removal" : "after truncation"));
+        EXPECT_EQ(onDisk().lines, shown.lines) << "written again";
+        EXPECT_FALSE(SnackHost::instance().standingText(QStringLiteral("JobListStore.setAside")).isEmpty());
+    }
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("joblist.json.unreadable-*")}, QDir::Files).size(), 1)
+        << "the emptied file set aside";
+}
+
+// A write that never ended (the program was killed) leaves a temporary file; the next start
+// removes it, unless another copy holds the lock and may be writing it.
+TEST_F(JobListStoreTest, StaleTemporaryFilesGoAtStartUnlessAnotherCopyIsWriting)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString stale = path() + QStringLiteral(".tmp-abc123");
+    const auto put = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::WriteOnly) && f.write("{\"na") > 0;
+    };
+    ASSERT_TRUE(put(stale));
+    {
+        QLockFile writing(path() + QStringLiteral(".lock"));
+        ASSERT_TRUE(writing.tryLock(0));
+        store.load(documents.path());
+        EXPECT_TRUE(QFileInfo::exists(stale)) << "another copy may be writing it";
+    }
+    JobListStore again{nullptr};
+    again.load(documents.path());
+    EXPECT_FALSE(QFileInfo::exists(stale));
+}
+
+// A copy killed (SIGKILL) in the middle of its edits leaves a whole file holding every edit it
+// had saved, and at most the one it was making is missing.
+TEST_F(JobListStoreTest, AKilledCopyLeavesAWholeFileWithEveryEditItSaved)
+{
+    for (const int killAfter : {1, 4, 9}) {
+        QTemporaryDir folderOfRun;
+        QProcess writer;
+        writer.start(QStringLiteral(VELMORA_JOB_LIST_WRITER), {folderOfRun.path(), QStringLiteral("1000")});
+        int saved = 0;
+        while (saved < killAfter) {
+            ASSERT_TRUE(writer.waitForReadyRead(20000)) << "the writer saves";
+            while (writer.canReadLine()) {
+                const QByteArray lineRead = writer.readLine().trimmed();
+                ASSERT_TRUE(lineRead.startsWith("saved ")) << lineRead.toStdString();
+                saved = lineRead.mid(6).toInt();
+            }
+        }
+        writer.kill();  // SIGKILL: nothing of the program's end runs
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        QFile file(QDir(folderOfRun.path()).filePath(QStringLiteral("Velmora/joblist.json")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const JobList read = decodeJobList(file.readAll().toStdString());  // throws if damaged
+        ASSERT_TRUE(read.note.rfind("edit ", 0) == 0) << read.note;
+        const int onFile = std::stoi(read.note.substr(5));
+        EXPECT_GE(onFile, saved) << "every saved edit is there";
+        EXPECT_LE(onFile, saved + 1) << "at most the edit under way besides";
+    }
 }
