@@ -99,7 +99,12 @@ ApplicationWindow {
     property bool quitConfirmed: false
     function commitTypedText() {
         if (window.activeFocusItem)
-            window.contentItem.forceActiveFocus()
+            focusSink.forceActiveFocus()
+    }
+    // Takes the focus from a field at the end, outside every screen's focus scope.
+    Item {
+        id: focusSink
+        Accessible.ignored: true
     }
     onClosing: (close) => {
         window.commitTypedText()

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -459,4 +463,63 @@ TEST_F(JobListUiTest, InPoundsTheLinesReadFeetAndFitANarrowWindow)
     SettingsStore::instance().setWeightUnitName(QStringLiteral("kg"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return amount(0) == QStringLiteral("\u00D7 6.000\u00A0m"); }, 2000))
         << amount(0).toStdString();
+}
+
+std::string readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// A save that fails stays in sight: a removal's "Removed … Undo" covers it only while that
+// message shows, Undo of the removal brings it back, and closing the window asks about the job
+// list, as it asks about the history.
+TEST_F(JobListUiTest, AFailedSaveStaysInSightPastARemovalAndItsUndoAndIsAskedAboutAtClose)
+{
+    const QString file = JobListStore::instance().filePath();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));  // no file can replace a folder: every write fails
+    focusList(0);
+    key(Qt::Key_Down);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(JobListStore::instance().lineCount(), 3);
+    EXPECT_TRUE(SnackHost::instance().text().startsWith("Removed ")) << SnackHost::instance().text().toStdString();
+    EXPECT_EQ(SnackHost::instance().actionText(), "Undo");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(JobListStore::instance().lineCount(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(find("snackBar")); }, 2000));
+    EXPECT_TRUE(SnackHost::instance().text().startsWith("Could not save the job list")) << "back once the Undo is taken";
+    QObject* timeout = find("snackBar")->findChild<QObject*>(QStringLiteral("snackTimeout"));
+    ASSERT_NE(timeout, nullptr);
+    QMetaObject::invokeMethod(timeout, "triggered");
+    EXPECT_TRUE(shown(find("snackBar"))) << "no time-out for a failure";
+    EXPECT_TRUE(SnackHost::instance().text().startsWith("Could not save the job list"));
+
+    window->close();
+    QQuickItem* question = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (question = find("quitQuestion")) && question->isVisible(); }, 3000));
+    EXPECT_TRUE(window->isVisible()) << "not closed without a question";
+    EXPECT_EQ(question->property("text").toString(),
+              "Your latest changes to the job list could not be saved to "
+                  + QDir::toNativeSeparators(QFileInfo(file).path()) + ". Quit anyway?");
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    EXPECT_TRUE(JobListStore::instance().quitQuestion().isEmpty()) << "written on the way out";
+    EXPECT_EQ(decodeJobList(readFile(file)).lines.size(), 4u);
+}
+
+// A logout (SIGTERM) closes the window as a close does, without a question, and the note typed
+// without Enter is kept.
+TEST_F(JobListUiTest, TextTypedButNotTakenIsKeptWhenTheProgramIsToldToEnd)
+{
+    QQuickItem* note = find("listNoteField");
+    click(note);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return note->hasActiveFocus(); }, 2000));
+    type("gate B, north side");
+    ASSERT_TRUE(JobListStore::instance().list().note.empty()) << "not taken yet";
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "the window closes";
+    EXPECT_EQ(JobListStore::instance().list().note, "gate B, north side");
+    JobListStore::instance().waitForSave();
+    EXPECT_EQ(decodeJobList(readFile(JobListStore::instance().filePath())).note, "gate B, north side");
 }
