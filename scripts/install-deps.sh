@@ -12,6 +12,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   poppler-utils
+  # The CSV tests read the exports with Python's csv module (only Qt's dev tools bring it now).
+  python3
   libreoffice-calc-nogui
   nlohmann-json3-dev libsodium-dev libzip-dev openssl
   coinor-libclp-dev

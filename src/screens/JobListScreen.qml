@@ -203,6 +203,9 @@ Page {
             if (hadFocus && Window.activeFocusItem !== lines)
                 Window.activeFocusItem.focus = false
             jobList.remove(row)
+            // The view settles now, not at the next frame: a key that follows at once (Tab,
+            // another Delete) finds the line that took this one's place as the current one.
+            lines.forceLayout()
             if (hadFocus && !jobList.empty)
                 lines.forceActiveFocus(Qt.OtherFocusReason)
         }

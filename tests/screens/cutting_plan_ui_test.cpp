@@ -199,3 +199,19 @@ TEST_F(CuttingPlanUiTest, ARemovedStockLengthComesBackWithUndo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return stock().size() == 2; }, 5000));
     EXPECT_EQ(stock()[0].lengthMm, 6000);
 }
+
+
+// A click straight after the rows change, before any frame: it lands on what it aims at as the
+// rows are then drawn, the first length's remove button, not the second row's made over it.
+TEST_F(CuttingPlanUiTest, AClickRightAfterAStockLengthIsAddedRemovesTheOneItAimsAt)
+{
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenIs("cuttingPlanScreen"); }, 5000));
+    const std::string key = cutGroups(JobListStore::instance().list()).groups.at(0).key;
+    const auto stock = [&] { return JobListStore::instance().list().cutting.find(key)->stock; };
+    ASSERT_TRUE(QMetaObject::invokeMethod(find("addStock"), "clicked"));
+    ASSERT_EQ(stock().size(), 2u);
+    QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("removeStock0")));
+    ASSERT_EQ(stock().size(), 1u);
+    EXPECT_EQ(stock()[0].lengthMm, 12000);
+}

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <csignal>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -197,6 +199,41 @@ TEST_F(JobListUiTest, OneFocusMarkAndDeleteActsOnTheLineThatHoldsIt)
     EXPECT_EQ(lineId(1), third);
     EXPECT_TRUE(onList()) << "the focus stays on the list";
     EXPECT_EQ(ringed(), std::vector<int>{1}) << "on the line that took its place";
+}
+
+// Keys faster than the frames: each one acts on the list as the last one left it. Delete, then
+// Tab or Delete again before the next frame, act on the line that took the removed one's place.
+TEST_F(JobListUiTest, KeysFasterThanTheFramesActOnTheLineThatTookTheRemovedOnesPlace)
+{
+    // Sent straight to the window, with no event loop between them: no frame comes between.
+    const auto atOnce = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+    };
+    focusList(0);
+    key(Qt::Key_Down);
+    ASSERT_EQ(ringed(), std::vector<int>{1});
+    const std::int64_t third = lineId(2);
+    const std::int64_t fourth = lineId(3);
+    atOnce(Qt::Key_Delete);
+    ASSERT_EQ(JobListStore::instance().lineCount(), 3);
+    ASSERT_EQ(lineId(1), third);
+    EXPECT_TRUE(onList());
+    EXPECT_EQ(ringed(), std::vector<int>{1}) << "the ring is on the line that took its place";
+    atOnce(Qt::Key_Tab);
+    EXPECT_EQ(lineHoldingFocus(), 1) << "Tab enters the line that took its place";
+    atOnce(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(focused()->objectName(), "removeLineButton");
+    atOnce(Qt::Key_Delete);
+    ASSERT_EQ(JobListStore::instance().lineCount(), 2);
+    EXPECT_EQ(lineId(1), fourth) << "the line whose button held the focus went";
+    EXPECT_EQ(ringed(), std::vector<int>{1});
+    atOnce(Qt::Key_Delete);
+    ASSERT_EQ(JobListStore::instance().lineCount(), 1);
+    EXPECT_EQ(ringed(), std::vector<int>{0}) << "the last line gone, the ring is on the one before";
 }
 
 // A long list makes only the cards in view, and works as a short one: the arrows take the ring

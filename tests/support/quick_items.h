@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QQuickItem>
 #include <QString>
+#include <QtQuickTest/quicktest.h>
 
 namespace velmora::test {
 
@@ -18,8 +19,12 @@ inline QQuickItem* findItem(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
+// Where a click on the item lands as it is drawn: the layout waiting for the next frame (rows
+// just made, still on top of each other) settles first.
 inline QPoint centreOf(const QQuickItem* item)
 {
+    if (item->window())
+        QQuickTest::qWaitForPolish(item->window());
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
