@@ -55,6 +55,16 @@ ItemDelegate {
     transform: Translate { id: lift }
     z: lift.y !== 0 ? 10 : 0
 
+    // A line that slid under the pointer (a line above it went) takes no click until it stands
+    // still, so a second quick click meant for the line that went removes nothing.
+    SettleGuard {
+        objectName: "settleGuard"
+        anchors.fill: parent
+        z: 1
+        place: card.y - (card.view ? card.view.contentY : 0)
+        scrolling: card.view !== null && card.view.moving
+    }
+
     background: Rectangle {
         radius: AppState.cardRadius
         color: AppState.card
