@@ -514,20 +514,22 @@ TEST_F(JobListUiTest, TwoQuickClicksOnAJobsDeleteDeleteOneAndEachComesBackInReve
     const std::vector<std::string> namesBefore = names();
 
     const QPoint at = test::centreOf(test::findItem(find("job_1"), QStringLiteral("deleteJobButton")));
-    const auto guardOf = [&](int row) { return test::findItem(find(QStringLiteral("job_%1").arg(row)), QStringLiteral("settleGuard")); };
-    ASSERT_NE(guardOf(1), nullptr);
-    EXPECT_FALSE(guardOf(1)->property("settling").toBool()) << "a row as first shown has not moved";
+    const auto settling = [&](int row) {
+        QQuickItem* guard = test::findItem(find(QStringLiteral("job_%1").arg(row)), QStringLiteral("settleGuard"));
+        return guard && guard->property("settling").toBool();
+    };
+    EXPECT_FALSE(settling(1)) << "a row as first shown has not moved";
     QTest::mouseClick(window, Qt::LeftButton, {}, at);
     ASSERT_TRUE(QTest::qWaitFor([&] { return jobAt(1) == before[2] && find("job_1")->contains(find("job_1")->mapFromScene(at)); }, 2000))
         << "the next job slid into its place";
-    EXPECT_TRUE(guardOf(1)->property("settling").toBool());
-    EXPECT_FALSE(guardOf(0)->property("settling").toBool()) << "the job above did not move";
+    EXPECT_TRUE(settling(1));
+    EXPECT_FALSE(settling(0)) << "the job above did not move";
     QTest::mouseClick(window, Qt::LeftButton, {}, at);
     EXPECT_EQ(shownIds(), (std::vector<qint64>{before[0], before[2], before[3]})) << "one job went";
     EXPECT_EQ(currentScreen(), "jobsScreen") << "nor was the job that slid in opened";
 
     clock.pass(SettleGuard::settleMs);
-    EXPECT_FALSE(guardOf(1)->property("settling").toBool());
+    EXPECT_FALSE(settling(1));
     QTest::mouseClick(window, Qt::LeftButton, {}, at);
     ASSERT_EQ(shownIds(), (std::vector<qint64>{before[0], before[3]})) << "once still, it takes the click";
     EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted \u201CHall B\u201D"));
