@@ -51,8 +51,7 @@ ItemDelegate {
         objectName: "settleGuard"
         anchors.fill: parent
         z: 1
-        place: card.y - (card.view ? card.view.contentY : 0)
-        scrolling: card.view !== null && card.view.moving
+        place: card.y
     }
 
     background: Rectangle {

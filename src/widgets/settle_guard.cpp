@@ -59,19 +59,11 @@ void SettleGuard::setPlace(qreal place)
         return;
     m_place = place;
     // The view lays a new row out before the scene shows it: only a row already seen moves.
-    if (m_shown && !m_scrolling) {
+    if (m_shown) {
         m_movedAt = now();
         m_moved = true;
     }
     emit placeChanged();
-}
-
-void SettleGuard::setScrolling(bool scrolling)
-{
-    if (scrolling == m_scrolling)
-        return;
-    m_scrolling = scrolling;
-    emit scrollingChanged();
 }
 
 bool SettleGuard::settling() const

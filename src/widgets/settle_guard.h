@@ -7,18 +7,15 @@
 
 namespace velmora {
 
-// Laid over a list's row: a row that has just moved (a row above it went, came back or changed
-// height) takes no press until it has stood still for settleMs, so the second of two quick clicks
-// meant for the row that went lands on nothing. Moves the user makes by scrolling do not count,
-// nor does the row's first placing before it is shown.
+// Laid over a list's row: a row that has just moved in the list (a row above it went, came back or
+// changed height) takes no press until it has stood still for settleMs, so the second of two quick
+// clicks meant for the row that went lands on nothing. Scrolling moves no row within the list, and
+// the row's first placing, before it is shown, is no move.
 class SettleGuard : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    // Where the row stands in the view (its y less the view's scroll); a change after it was first
-    // shown is a move.
+    // Where the row stands in the list (its y); a change after it was first shown is a move.
     Q_PROPERTY(qreal place READ place WRITE setPlace NOTIFY placeChanged)
-    // The user scrolls the view: the rows move because the user moves them.
-    Q_PROPERTY(bool scrolling READ scrolling WRITE setScrolling NOTIFY scrollingChanged)
     // The row moved less than settleMs ago (by the clock at the time asked).
     Q_PROPERTY(bool settling READ settling)
 
@@ -32,13 +29,10 @@ public:
 
     qreal place() const { return m_place; }
     void setPlace(qreal place);
-    bool scrolling() const { return m_scrolling; }
-    void setScrolling(bool scrolling);
     bool settling() const;
 
 signals:
     void placeChanged();
-    void scrollingChanged();
 
 protected:
     void componentComplete() override;
@@ -53,7 +47,6 @@ private:
     static qint64 now();
 
     qreal m_place = 0;
-    bool m_scrolling = false;
     // Set on the render thread while the GUI thread waits for it, read on the GUI thread.
     std::atomic<bool> m_shown{false};
     qint64 m_movedAt = 0;
