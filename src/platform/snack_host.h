@@ -47,6 +47,11 @@ public:
     Q_INVOKABLE void show(const QString& text);
     // A message with an action: the action runs at most once, when the user takes it.
     void show(const QString& text, const QString& actionText, std::function<void()> action);
+    // A message with Undo that stacks: shown over an earlier such message that still shows, its
+    // Undo takes this one back and shows the earlier message again, so each comes back in
+    // reverse order while its message shows. Any other message, a dismissal or the time running
+    // out ends the stack.
+    void showUndo(const QString& text, std::function<void()> undo);
     Q_INVOKABLE void act();      // the user took the action; the message goes
     Q_INVOKABLE void dismiss();  // the shown message is done (timed out or closed)
 
@@ -72,6 +77,11 @@ private:
     QString m_text;
     QString m_actionText;
     std::function<void()> m_action;
+    struct Undo {
+        QString text;
+        std::function<void()> undo;
+    };
+    std::vector<Undo> m_undos;  // the shown message is the last; empty when it is no such message
     int m_serial = 0;
     QRectF m_keepClear;
 };

@@ -45,6 +45,15 @@ ItemDelegate {
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 
+    // A job that slid under the pointer (a job above it went) takes no click until it stands
+    // still, so a second quick click meant for the job that went deletes nothing.
+    SettleGuard {
+        objectName: "settleGuard"
+        anchors.fill: parent
+        z: 1
+        place: card.y
+    }
+
     background: Rectangle {
         radius: AppState.cardRadius
         color: AppState.card

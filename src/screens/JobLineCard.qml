@@ -55,6 +55,15 @@ ItemDelegate {
     transform: Translate { id: lift }
     z: lift.y !== 0 ? 10 : 0
 
+    // A line that slid under the pointer (a line above it went) takes no click until it stands
+    // still, so a second quick click meant for the line that went removes nothing.
+    SettleGuard {
+        objectName: "settleGuard"
+        anchors.fill: parent
+        z: 1
+        place: card.y
+    }
+
     background: Rectangle {
         radius: AppState.cardRadius
         color: AppState.card

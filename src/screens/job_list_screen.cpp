@@ -255,10 +255,11 @@ void JobListScreenState::remove(int row)
         return;
     const HistoryEntry gone = m_lines[static_cast<std::size_t>(row)];
     m_store.removeLine(gone.id);  // at once: one key, not typing, and the focus then settles on the list as it is
-    // Taken back while the message shows: the line returns where it stood.
+    // Taken back while the message shows, after any removal stacked on it: the line returns where
+    // it stood.
     JobListStore* store = &m_store;
-    SnackHost::instance().show(QStringLiteral("Removed ") + qs(history::titleLine(gone)), QStringLiteral("Undo"),
-                               [store, gone, row] { store->restoreLine(gone, static_cast<std::size_t>(row)); });
+    SnackHost::instance().showUndo(QStringLiteral("Removed ") + qs(history::titleLine(gone)),
+                                   [store, gone, row] { store->restoreLine(gone, static_cast<std::size_t>(row)); });
 }
 
 int JobListScreenState::move(int row, int to)

@@ -204,8 +204,10 @@ void JobsScreenState::remove(int row)
     const std::size_t position = wasOpen ? 0 : static_cast<std::size_t>(row - 1);
     m_store.deleteJob(gone.id);
     JobListStore* store = &m_store;
-    SnackHost::instance().show(QStringLiteral("Deleted \u201C") + qs(gone.name) + QStringLiteral("\u201D"), QStringLiteral("Undo"),
-                               [store, gone, position, wasOpen] { store->restoreJob(gone, position, wasOpen); });
+    // Stacked on an earlier deletion whose message still shows: each comes back, last first, to
+    // where it stood.
+    SnackHost::instance().showUndo(QStringLiteral("Deleted \u201C") + qs(gone.name) + QStringLiteral("\u201D"),
+                                   [store, gone, position, wasOpen] { store->restoreJob(gone, position, wasOpen); });
 }
 
 void JobsScreenState::refresh()

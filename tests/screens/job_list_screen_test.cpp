@@ -510,3 +510,48 @@ TEST_F(JobListScreenTest, TheJobsScreenListsEveryJobAndWorksOnTheRowShown)
         << "a job from before dates: its newest line's";
     EXPECT_EQ(JobsScreenState::dateText(JobList{}), QString());
 }
+
+// Deletions stack only while their messages show one after another: once a message has gone
+// (timed out, closed, or replaced by another), its deletion is final and the next Undo takes back
+// only what came after it.
+TEST_F(JobListScreenTest, OnlyDeletionsWhoseMessagesFollowEachOtherComeBackTogether)
+{
+    JobsScreenState jobs(store, settings);
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const JobList& job : store.book().others)
+            out.push_back(job.name);
+        return out;
+    };
+    const std::function<void()> ends[] = {[] { SnackHost::instance().dismiss(); },
+                                          [] { SnackHost::instance().show(QStringLiteral("Exported to a.csv")); },
+                                          [&] { jobs.duplicate(0); }};
+    for (std::size_t i = 0; i < std::size(ends); ++i) {
+        SCOPED_TRACE(i);
+        for (const JobList& job : std::vector<JobList>(store.book().others))
+            store.deleteJob(job.id);
+        store.deleteJob(store.list().id);
+        for (const char* name : {"Job 2", "Job 3", "Job 4"}) {
+            store.setName(name);
+            store.addLine(beam(1));
+            store.newJob();
+        }
+        SnackHost::instance().dismiss();
+        ASSERT_EQ(names(), (std::vector<std::string>{"Job 4", "Job 3", "Job 2"}));
+        const auto rowOf = [&](const char* name) {
+            for (int row = 0; row < jobs.rowCount(); ++row)
+                if (jobs.data(jobs.index(row), JobsScreenState::NameRole).toString() == QLatin1String(name))
+                    return row;
+            return -1;
+        };
+        jobs.remove(rowOf("Job 4"));
+        ends[i]();
+        const std::vector<std::string> afterEnd = names();
+        jobs.remove(rowOf("Job 3"));
+        SnackHost::instance().act();
+        EXPECT_EQ(names(), afterEnd) << "the last deletion is back";
+        EXPECT_TRUE(SnackHost::instance().text().isEmpty()) << "the earlier one is not offered again";
+        SnackHost::instance().act();
+        EXPECT_EQ(names(), afterEnd);
+    }
+}

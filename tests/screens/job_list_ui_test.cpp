@@ -26,6 +26,7 @@
 #include "services/settings_store.h"
 #include "support/quick_items.h"
 #include "support/real_window.h"
+#include "widgets/settle_guard.h"
 
 using namespace velmora;
 
@@ -559,4 +560,132 @@ TEST_F(JobListUiTest, TextTypedButNotTakenIsKeptWhenTheProgramIsToldToEnd)
     EXPECT_EQ(JobListStore::instance().list().note, "gate B, north side");
     JobListStore::instance().waitForSave();
     EXPECT_EQ(decodeJobList(readFile(JobListStore::instance().filePath())).note, "gate B, north side");
+}
+
+// A click lands on a row that just slid under the pointer only once it has stood still: the
+// guard's clock is held still here and moved on by hand.
+class SettleClock {
+public:
+    SettleClock() { SettleGuard::setClock([this] { return m_now; }); }
+    ~SettleClock() { SettleGuard::setClock({}); }
+    SettleClock(const SettleClock&) = delete;
+    SettleClock& operator=(const SettleClock&) = delete;
+    void pass(qint64 ms) { m_now += ms; }
+
+private:
+    qint64 m_now = 1'000'000;
+};
+
+// Two quick clicks at one spot on a job's Delete delete one job: the next one, slid under the
+// pointer, takes no click until it has stood still. Each deletion comes back, the last first, to
+// where it stood: by Undo, then by Ctrl+Z while the earlier deletion's message shows again; the
+// open job too.
+TEST_F(JobListUiTest, TwoQuickClicksOnAJobsDeleteDeleteOneAndEachComesBackInReverseOrder)
+{
+    SettleClock clock;
+    JobListStore& store = JobListStore::instance();
+    store.setName("Hall A");
+    for (const char* name : {"Hall B", "Hall C", "Hall D"}) {
+        store.newJob();
+        store.setName(name);
+        store.addLine(flatBar(1));
+    }
+    click(find("jobsButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentScreen() == "jobsScreen" && !find("screenStack")->property("busy").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("job_3") != nullptr; }, 2000));
+    const auto jobAt = [&](int row) {
+        QQuickItem* job = find(QStringLiteral("job_%1").arg(row));
+        return job ? job->property("jobId").toLongLong() : 0;
+    };
+    const auto shownIds = [&] {
+        std::vector<qint64> ids{store.list().id};
+        for (const JobList& job : store.book().others)
+            ids.push_back(job.id);
+        return ids;
+    };
+    const std::vector<qint64> before = shownIds();  // D (open), C, B, A
+    ASSERT_EQ(before.size(), 4u);
+    const auto names = [&] {
+        std::vector<std::string> out{store.list().name};
+        for (const JobList& job : store.book().others)
+            out.push_back(job.name);
+        return out;
+    };
+    const std::vector<std::string> namesBefore = names();
+
+    const QPoint at = test::centreOf(test::findItem(find("job_1"), QStringLiteral("deleteJobButton")));
+    const auto settling = [&](int row) {
+        QQuickItem* guard = test::findItem(find(QStringLiteral("job_%1").arg(row)), QStringLiteral("settleGuard"));
+        return guard && guard->property("settling").toBool();
+    };
+    EXPECT_FALSE(settling(1)) << "a row as first shown has not moved";
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jobAt(1) == before[2] && find("job_1")->contains(find("job_1")->mapFromScene(at)); }, 2000))
+        << "the next job slid into its place";
+    EXPECT_TRUE(settling(1));
+    EXPECT_FALSE(settling(0)) << "the job above did not move";
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    EXPECT_EQ(shownIds(), (std::vector<qint64>{before[0], before[2], before[3]})) << "one job went";
+    EXPECT_EQ(currentScreen(), "jobsScreen") << "nor was the job that slid in opened";
+
+    clock.pass(SettleGuard::settleMs);
+    EXPECT_FALSE(settling(1));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    ASSERT_EQ(shownIds(), (std::vector<qint64>{before[0], before[3]})) << "once still, it takes the click";
+    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted \u201CHall B\u201D"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(find("snackAction")); }, 2000));
+    click(find("snackAction"));
+    EXPECT_EQ(shownIds(), (std::vector<qint64>{before[0], before[2], before[3]})) << "Undo: the last deleted is back";
+    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted \u201CHall C\u201D")) << "the deletion before is still offered";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(find("snackAction")); }, 2000));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shownIds(), before) << "Ctrl+Z: the one before, back where it stood";
+    EXPECT_TRUE(SnackHost::instance().text().isEmpty());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shownIds(), before) << "nothing more to take back";
+
+    // The open job twice from the keyboard: the next one opens each time, and both come back.
+    find("jobsList")->forceActiveFocus(Qt::TabFocusReason);
+    find("jobsList")->setProperty("currentIndex", 1);
+    key(Qt::Key_Up);
+    ASSERT_TRUE(find("job_0")->property("keyboardCurrent").toBool());
+    key(Qt::Key_Delete);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(store.list().name, "Hall B");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(store.list().name, "Hall C");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(names(), namesBefore) << "open again, the others in their order";
+    EXPECT_EQ(store.lineCount(), 1);
+}
+
+// The job list's lines have the same guard: two quick clicks on a line's Remove remove one, and
+// each removal comes back, the last first.
+TEST_F(JobListUiTest, TwoQuickClicksOnALinesRemoveRemoveOneAndEachComesBack)
+{
+    SettleClock clock;
+    const std::vector<std::int64_t> before = {lineId(0), lineId(1), lineId(2), lineId(3)};
+    const auto ids = [] {
+        std::vector<std::int64_t> out;
+        for (const HistoryEntry& line : JobListStore::instance().list().lines)
+            out.push_back(line.id);
+        return out;
+    };
+    const QPoint at = test::centreOf(inLine(1, "removeLineButton"));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* line = find("jobLine_1");
+        return line && line->property("lineId").toLongLong() == before[2] && line->contains(line->mapFromScene(at));
+    }, 2000)) << "the next line slid into its place";
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    EXPECT_EQ(ids(), (std::vector<std::int64_t>{before[0], before[2], before[3]})) << "one line went";
+
+    clock.pass(SettleGuard::settleMs);
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    ASSERT_EQ(ids(), (std::vector<std::int64_t>{before[0], before[3]}));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ids(), (std::vector<std::int64_t>{before[0], before[2], before[3]}));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ids(), before);
 }

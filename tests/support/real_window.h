@@ -8,12 +8,15 @@
 
 #include "app_startup.h"
 #include "platform/preferences.h"
+#include "platform/snack_host.h"
 
 namespace velmora::test {
 
 // The program's stores on this test's temporary folder: its preferences file and its Documents.
+// A message an earlier test left (and its Undo, which acted on the stores it had) goes first.
 inline void loadStoresIn(const QTemporaryDir& dir)
 {
+    SnackHost::instance().dismiss();
     loadStores({[&dir] { return platform::SettingsPreferences::openFile(dir.filePath(QStringLiteral("prefs.ini"))); },
                 dir.path()});
 }
