@@ -324,7 +324,13 @@ std::optional<double> percentFromText(std::string_view text)
     return value;
 }
 
-std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit)
+std::optional<double> amountFromText(std::string_view text)
+{
+    trimSpaces(text);
+    return plainNumber(text);
+}
+
+std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit, double maxMm)
 {
     trimSpaces(text);
     std::size_t digits = 0;
@@ -348,7 +354,7 @@ std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit)
     if (!value)
         return std::nullopt;
     const double mm = *value * mmFactor(unit);
-    if (!(mm >= 0 && mm <= maxLengthMm))
+    if (!(mm >= 0 && mm <= maxMm))
         return std::nullopt;
     return mm;
 }

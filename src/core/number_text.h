@@ -62,11 +62,16 @@ std::optional<std::string> commaAmbiguity(std::string_view text, bool whole = fa
 // comma commaAmbiguity refuses).
 std::optional<double> percentFromText(std::string_view text);
 
+// A plain amount as typed (a price): digits with at most one point or comma, spaces around
+// allowed, at most 16 characters. Nothing for anything else (signs, exponents, letters, empty, a
+// comma commaAmbiguity refuses).
+std::optional<double> amountFromText(std::string_view text);
+
 // A length as typed into a plan: digits with at most one point or comma, then optionally a unit
 // (mm, cm, m, in, inch, ", ft, '), spaces around allowed; without one, `defaultUnit`. In mm, from 0
-// to 1e7 (ten kilometres, maxLengthMm). Nothing for anything else (signs, exponents, other words,
-// empty, a comma commaAmbiguity refuses).
-inline constexpr double maxLengthMm = 1e7;
-std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit);
+// to `maxMm` (ten kilometres unless told). Nothing for anything else (signs, exponents, other
+// words, empty, a comma commaAmbiguity refuses).
+inline constexpr double maxPlanLengthMm = 1e7;
+std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit, double maxMm = maxPlanLengthMm);
 
 } // namespace velmora
