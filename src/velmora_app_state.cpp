@@ -1,5 +1,7 @@
 #include "velmora_app_state.h"
 
+#include "screens/calculator_text.h"
+
 #include <QQuickItem>
 
 #include <QEvent>
@@ -127,6 +129,11 @@ void VelmoraAppState::setAnimateChanges(bool on)
     if (!on)
         commitTheme();
     emit animateChangesChanged();
+}
+
+QString VelmoraAppState::isolated(const QString& text) const
+{
+    return calculator_text::isolated(text);
 }
 
 void VelmoraAppState::setKeyboardNavigation(bool on)

@@ -50,7 +50,7 @@ Rectangle {
             spacing: 2
             Label {
                 width: parent.width
-                text: card.title + " \u00B7 " + card.material
+                text: card.title + " \u00B7 " + AppState.isolated(card.material)
                 color: AppState.text
                 font.pixelSize: 17
                 font.weight: Font.DemiBold

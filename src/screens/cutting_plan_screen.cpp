@@ -161,9 +161,9 @@ void CuttingPlanScreenState::followPlan()
     const CutTotals t = cutTotals(m_planner.plans());
     QVariantList rows;
     QStringList parts;
-    const auto add = [&](const QString& label, const QString& value) {
+    const auto add = [&](const QString& label, const QString& value, bool userLabel = false) {
         rows.append(row(label, value));
-        parts << label + QStringLiteral(": ") + value;
+        parts << (userLabel ? calculator_text::isolated(label) : label) + QStringLiteral(": ") + value;
     };
     if (!m_planner.plans().empty()) {
         add(QStringLiteral("Bars to buy"), QString::number(t.barsBought));
@@ -172,7 +172,7 @@ void CuttingPlanScreenState::followPlan()
             add(QStringLiteral("Stock price"), qs(fixedText(price, decimals)) + nbsp + qs(currency));
         if (t.kgByMaterial.size() > 1)
             for (const auto& [material, materialKg] : t.kgByMaterial)
-                add(qs(material), qs(weightWithLargeUnit(materialKg, decimals, unit, "\u00A0")));
+                add(qs(material), qs(weightWithLargeUnit(materialKg, decimals, unit, "\u00A0")), true);
         add(QStringLiteral("Pieces"), qs(weightWithLargeUnit(t.piecesKg, decimals, unit, "\u00A0")));
     }
     m_totals = rows;

@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/snack_host.h"
 #include "core/history/history_text.h"
+#include "screens/calculator_text.h"
 #include "screens/jobs_screen.h"
 #include "services/job_list_pdf.h"
 #include "services/cutting_planner.h"
@@ -167,9 +168,11 @@ void JobListScreenState::showTotals()
     const int decimals = m_settings.decimals();
     QVariantList rows;
     QStringList parts;
-    const auto add = [&rows, &parts](const QString& label, const QString& value) {
+    // `userLabel`: the label is the user's own text (a material), isolated where it is read out in
+    // the one text.
+    const auto add = [&rows, &parts](const QString& label, const QString& value, bool userLabel = false) {
         rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
-        parts << label + QStringLiteral(": ") + value;
+        parts << (userLabel ? calculator_text::isolated(label) : label) + QStringLiteral(": ") + value;
     };
     add(QStringLiteral("Lines"), QString::number(m_lines.size()));
     add(QStringLiteral("Pieces"), QString::number(t.pieces));
@@ -177,7 +180,7 @@ void JobListScreenState::showTotals()
     for (const auto& [currency, price] : t.priceByCurrency)
         add(QStringLiteral("Total price"), qs(fixedText(price, decimals)) + QChar(0x00A0) + qs(currency));
     for (const auto& [material, kg] : t.kgByMaterial)
-        add(qs(material), qs(weightWithLargeUnit(kg, decimals, m_settings.weightUnit(), "\u00A0")));
+        add(qs(material), qs(weightWithLargeUnit(kg, decimals, m_settings.weightUnit(), "\u00A0")), true);
     // With a cutting plan: what the bars to buy weigh and cost, beside the pieces' totals.
     if (m_planner && m_planner->hasPlan() && !m_planner->plans().empty()) {
         const CutTotals stock = cutTotals(m_planner->plans());
@@ -257,7 +260,7 @@ void JobListScreenState::remove(int row)
     m_store.removeLine(gone.id);  // at once: one key, not typing, and the focus then settles on the list as it is
     // Taken back while the message shows: the line returns where it stood.
     JobListStore* store = &m_store;
-    SnackHost::instance().show(QStringLiteral("Removed ") + qs(history::titleLine(gone)), QStringLiteral("Undo"),
+    SnackHost::instance().show(QStringLiteral("Removed ") + calculator_text::isolated(history::titleLine(gone)), QStringLiteral("Undo"),
                                [store, gone, row] { store->restoreLine(gone, static_cast<std::size_t>(row)); });
 }
 

@@ -460,3 +460,31 @@ TEST_F(JobListUiTest, InPoundsTheLinesReadFeetAndFitANarrowWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return amount(0) == QStringLiteral("\u00D7 6.000\u00A0m"); }, 2000))
         << amount(0).toStdString();
 }
+
+// A right-to-left override in the user's own text (a job's name, a material) turns only that text:
+// wherever the window sets it among its own words it is isolated, on screen and to a screen reader.
+TEST_F(JobListUiTest, UserTextIsIsolatedWhereverItIsSetAmongTheWindowsWords)
+{
+    const QString rlo = QString::fromUtf8("\u202E");
+    const auto iso = [](const QString& text) { return QString::fromUtf8("\u2068") + text + QString::fromUtf8("\u2069"); };
+    HistoryEntry odd = flatBar(5);
+    odd.materialName = "\u202ESteel";
+    JobListStore::instance().addLine(odd);
+    JobListStore::instance().setName("\u202EHall 3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(inLine(4, "removeLineButton")); }, 5000));
+    const auto name = [](QQuickItem* item) { return QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name(find("totalsCard")).contains(iso(rlo + "Steel") + QStringLiteral(": ")); }, 2000))
+        << name(find("totalsCard")).toStdString();
+
+    inLine(4, "removeLineButton")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return JobListStore::instance().lineCount() == 4; }, 2000));
+    EXPECT_EQ(SnackHost::instance().text(), QStringLiteral("Removed ") + iso(QString::fromUtf8("Flat Bar \u2014 ") + rlo + "Steel"));
+
+    click(find("jobsButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentScreen() == "jobsScreen" && find("job_0"); }, 5000));
+    EXPECT_TRUE(name(find("job_0")).startsWith(iso(rlo + "Hall 3") + QStringLiteral(", open, "))) << name(find("job_0")).toStdString();
+    QQuickItem* card = find("job_0");
+    for (const char* button : {"renameJobButton", "duplicateJobButton", "deleteJobButton"})
+        EXPECT_TRUE(name(test::findItem(card, QString::fromLatin1(button))).endsWith(QLatin1Char(' ') + iso(rlo + "Hall 3"))) << button;
+}
