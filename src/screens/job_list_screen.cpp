@@ -181,15 +181,29 @@ void JobListScreenState::showTotals()
         add(QStringLiteral("Total price"), qs(fixedText(price, decimals)) + QChar(0x00A0) + qs(currency));
     for (const auto& [material, kg] : t.kgByMaterial)
         add(qs(material), qs(weightWithLargeUnit(kg, decimals, m_settings.weightUnit(), "\u00A0")), true);
-    // With a cutting plan: what the bars to buy weigh and cost, beside the pieces' totals.
+    // With a cutting plan: what the bars to buy weigh and cost, beside the pieces' totals; a group
+    // with no plan (too many pieces, no stock length) buys nothing, and the note says which.
+    QStringList leftOut;
     if (m_planner && m_planner->hasPlan() && !m_planner->plans().empty()) {
         const CutTotals stock = cutTotals(m_planner->plans());
         add(QStringLiteral("Stock to buy"), qs(weightWithLargeUnit(stock.boughtKg, decimals, m_settings.weightUnit(), "\u00A0")));
         for (const auto& [currency, price] : stock.priceByCurrency)
             add(QStringLiteral("Stock price"), qs(fixedText(price, decimals)) + QChar(0x00A0) + qs(currency));
+        for (const JobCutPlan& p : m_planner->plans()) {
+            if (p.problem.empty())
+                continue;
+            QString why = qs(p.problem);
+            if (!why.isEmpty())
+                why[0] = why[0].toLower();
+            leftOut << qs(p.group.title) + QStringLiteral(" \u00B7 ") + calculator_text::isolated(p.group.materialName)
+                           + QStringLiteral(" \u2014 ") + why;
+        }
     }
+    m_stockNote = leftOut.isEmpty() ? QString() : QStringLiteral("Stock to buy leaves out ") + leftOut.join(QStringLiteral("; "));
     m_totalsRows = rows;
     m_totalsText = QStringLiteral("Totals. ") + parts.join(QStringLiteral(". "));
+    if (!m_stockNote.isEmpty())
+        m_totalsText += QStringLiteral(". ") + m_stockNote;
     emit totalsChanged();
 }
 

@@ -289,3 +289,29 @@ TEST_F(CuttingPlanUiTest, ARefusedInputSaysWhyUnderItsFieldAndPushesWhatFollowsD
         return s && s->stock.at(0).lengthMm == 12500 && s->stock.at(0).pricePerBar == 99999999.99;
     }, 5000));
 }
+
+// A group too big to plan buys nothing: the job list's totals say which one "Stock to buy" leaves
+// out, and why, on screen and read out with the totals.
+TEST_F(CuttingPlanUiTest, TheJobListSaysWhichGroupStockToBuyLeavesOut)
+{
+    HistoryEntry many = flatBar(1000, 999999999999);
+    many.dims = {{"W", {60, "mm"}}, {"T", {5, "mm"}}};
+    JobListStore::instance().addLine(many);
+    CuttingPlanner::instance().start();
+    const QString expected = QString::fromUtf8("Stock to buy leaves out Flat Bar 60 x 5 mm \u00B7 \u2068Steel\u2069 \u2014 too many pieces to "
+                                               "plan: at most 20,000 per size");
+    QQuickItem* note = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        note = find("stockNote");
+        return note && note->isVisible() && note->property("text").toString() == expected;
+    }, 10000)) << (note ? note->property("text").toString().toStdString() : "no note");
+    const QString totals = QAccessible::queryAccessibleInterface(find("totalsCard"))->text(QAccessible::Name);
+    EXPECT_TRUE(totals.contains(QStringLiteral("Stock to buy: ")) && totals.endsWith(expected)) << totals.toStdString();
+    // Inside the card, never under the lines.
+    QQuickItem* card = find("totalsCard");
+    EXPECT_LE(note->mapToItem(card, QPointF(0, note->height())).y(), card->height());
+
+    // Planned again without it: the note goes.
+    JobListStore::instance().removeLine(JobListStore::instance().list().lines.back().id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("stockNote")->isVisible(); }, 10000));
+}

@@ -305,7 +305,7 @@ int main(int argc, char* argv[])
                     });
                 }
             } else if (what.startsWith(QLatin1String("cutting"))) {
-                // "cutting[:lb|:slow|:pdf|:list|:error]": a workshop's job (IPE 200 and flat bar cut from 6 m bars, a piece no
+                // "cutting[:lb|:slow|:pdf|:list|:many|:error]": a workshop's job (IPE 200 and flat bar cut from 6 m bars, a piece no
                 // bar holds, a line by weight) and its cutting plan open.
                 auto& jobs = velmora::JobListStore::instance();
                 jobs.setName("Hall 3 \u2014 north annex");
@@ -358,9 +358,12 @@ int main(int argc, char* argv[])
                     QCoreApplication::exit(ok ? 0 : 1);
                     return;
                 }
+                // "cutting:many": as "list", with a line of more IPE 200 than a plan takes.
+                if (what.section(QLatin1Char(':'), 1, 1) == QLatin1String("many"))
+                    add(true, 1200, 30000);
                 jobs.requestOpen();
                 // "cutting:list": the job list with its plan made, its totals with the stock to buy.
-                if (what.section(QLatin1Char(':'), 1, 1) == QLatin1String("list"))
+                if (what.section(QLatin1Char(':'), 1, 1) == QLatin1String("list") || what.section(QLatin1Char(':'), 1, 1) == QLatin1String("many"))
                     velmora::CuttingPlanner::instance().start();
                 else
                     QTimer::singleShot(500, [window, what] {
