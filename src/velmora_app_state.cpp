@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QPalette>
@@ -134,6 +135,12 @@ void VelmoraAppState::setAnimateChanges(bool on)
 QString VelmoraAppState::isolated(const QString& text) const
 {
     return calculator_text::isolated(text);
+}
+
+QString VelmoraAppState::clipboardText() const
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
 }
 
 void VelmoraAppState::setKeyboardNavigation(bool on)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -487,4 +489,36 @@ TEST_F(JobListUiTest, UserTextIsIsolatedWhereverItIsSetAmongTheWindowsWords)
     QQuickItem* card = find("job_0");
     for (const char* button : {"renameJobButton", "duplicateJobButton", "deleteJobButton"})
         EXPECT_TRUE(name(test::findItem(card, QString::fromLatin1(button))).endsWith(QLatin1Char(' ') + iso(rlo + "Hall 3"))) << button;
+}
+
+// A name field takes 200 characters and says so at the limit; a longer paste says it was cut.
+TEST_F(JobListUiTest, ANameFieldSaysItsLimitAndThatAPasteWasCut)
+{
+    QQuickItem* customer = find("listCustomerField");
+    click(customer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return customer->hasActiveFocus(); }, 2000));
+    const auto hint = [&]() -> QString {
+        for (QQuickItem* item : customer->parentItem()->childItems())
+            if (item != customer && item->isVisible())
+                return item->property("text").toString();
+        return {};
+    };
+    EXPECT_EQ(hint(), QString()) << "nothing said below the limit";
+
+    QGuiApplication::clipboard()->setText(QString(250, QLatin1Char('a')));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(customer->property("text").toString(), QString(200, QLatin1Char('a')));
+    EXPECT_EQ(hint(), "Cut to 200 characters: the pasted text was longer");
+    const QString told = QAccessible::queryAccessibleInterface(find("listCustomerField")->parentItem()->childItems().at(1))
+                             ->text(QAccessible::Name);
+    EXPECT_EQ(told, hint()) << "a screen reader reads it too";
+
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(hint(), QString());
+    type("bc");
+    EXPECT_EQ(customer->property("text").toString(), QString(199, QLatin1Char('a')) + QLatin1Char('b'));
+    EXPECT_EQ(hint(), "200 characters at most") << "a key that does not fit is not dropped unseen";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(JobListStore::instance().list().customer, std::string(199, 'a') + 'b');
+    EXPECT_EQ(hint(), QString()) << "said while typing there";
 }
