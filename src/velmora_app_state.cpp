@@ -1,9 +1,12 @@
 #include "velmora_app_state.h"
 
+#include "screens/calculator_text.h"
+
 #include <QQuickItem>
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QPalette>
@@ -127,6 +130,17 @@ void VelmoraAppState::setAnimateChanges(bool on)
     if (!on)
         commitTheme();
     emit animateChangesChanged();
+}
+
+QString VelmoraAppState::isolated(const QString& text) const
+{
+    return calculator_text::isolated(text);
+}
+
+QString VelmoraAppState::clipboardText() const
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
 }
 
 void VelmoraAppState::setKeyboardNavigation(bool on)

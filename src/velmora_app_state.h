@@ -79,6 +79,11 @@ public:
     // Off: theme changes apply at once; one still waiting for its fade is applied now.
     void setAnimateChanges(bool on);
     Q_INVOKABLE void setKeyboardNavigation(bool on);
+    // The user's text (a name, a material) set inside the program's words, isolated so its own
+    // direction marks turn nothing around it.
+    Q_INVOKABLE QString isolated(const QString& text) const;
+    // What a paste would put in, to tell whether it fits a field.
+    Q_INVOKABLE QString clipboardText() const;
     QColor primary() const { return theme().primary; }
     QColor surface() const { return theme().surface; }
     QColor background() const { return theme().background; }

@@ -35,7 +35,7 @@ bool isDigit(char c)
 std::optional<double> parse(std::string_view text)
 {
     text = trim(text);
-    if (text.empty())
+    if (text.empty() || commaAmbiguity(text))
         return std::nullopt;
     std::string s(text);
     for (char& c : s) {

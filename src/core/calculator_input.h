@@ -10,7 +10,8 @@ namespace velmora::calculator {
 
 // A typed decimal number: white space trimmed, every comma read as a point; then an optional sign,
 // digits with at most one point (digits on at least one side), an optional exponent. Anything else,
-// or an empty text, gives nothing. Too large in magnitude gives an infinity, too small zero.
+// an empty text, or a comma commaAmbiguity (number_text.h) refuses ("6,000") gives nothing. Too
+// large in magnitude gives an infinity, too small zero.
 std::optional<double> parse(std::string_view text);
 
 // A stored number for a field: four decimals, rounded, then trailing zeros and a lone point dropped.

@@ -227,10 +227,15 @@ void trimSpaces(std::string_view& text)
         text.remove_suffix(1);
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // Digits with at most one point or comma between them, at most 16 characters.
 std::optional<double> plainNumber(std::string_view text)
 {
-    if (text.empty() || text.size() > 16)
+    if (text.empty() || text.size() > 16 || commaAmbiguity(text))
         return std::nullopt;
     std::string plain;
     bool point = false;
@@ -255,6 +260,58 @@ std::optional<double> plainNumber(std::string_view text)
 
 } // namespace
 
+std::optional<std::string> commaAmbiguity(std::string_view text, bool whole)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    std::string sign;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        sign = text.front();
+        text.remove_prefix(1);
+    }
+    // The number: its digits, commas and points; what follows (a unit, a "%") decides nothing.
+    std::size_t end = 0;
+    while (end < text.size() && (isDigit(text[end]) || text[end] == ',' || text[end] == '.'))
+        ++end;
+    const std::string_view number = text.substr(0, end);
+
+    // Leading digits, 1 to 3 of them, the first not 0; then groups of ",ddd"; then ".digits".
+    std::size_t i = 0;
+    while (i < number.size() && isDigit(number[i]))
+        ++i;
+    if (i == 0 || i > 3 || number[0] == '0')
+        return std::nullopt;
+    std::string digits(number.substr(0, i));
+    int groups = 0;
+    while (i + 4 <= number.size() && number[i] == ',' && isDigit(number[i + 1]) && isDigit(number[i + 2])
+           && isDigit(number[i + 3]) && (i + 4 == number.size() || !isDigit(number[i + 4]))) {
+        digits.append(number.substr(i + 1, 3));
+        i += 4;
+        ++groups;
+    }
+    if (groups == 0)
+        return std::nullopt;
+    std::string fraction;
+    if (i < number.size() && number[i] == '.') {
+        std::size_t j = i + 1;
+        while (j < number.size() && isDigit(number[j]))
+            ++j;
+        if (j == i + 1)
+            return std::nullopt;
+        fraction = std::string(number.substr(i, j - i));
+        i = j;
+    }
+    if (i != number.size())
+        return std::nullopt;  // "6,000,5", "6,000.5.5": no number either way; its reader says so
+    if (groups == 1 && fraction.empty() && !whole)
+        return "Write " + sign + digits + " or " + sign + digits.substr(0, digits.size() - 3) + "."
+               + digits.substr(digits.size() - 3);
+    if (whole && !fraction.empty())
+        return std::nullopt;
+    return "Write " + sign + digits + fraction;
+}
+
 std::optional<double> percentFromText(std::string_view text)
 {
     trimSpaces(text);
@@ -267,7 +324,13 @@ std::optional<double> percentFromText(std::string_view text)
     return value;
 }
 
-std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit)
+std::optional<double> amountFromText(std::string_view text)
+{
+    trimSpaces(text);
+    return plainNumber(text);
+}
+
+std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit, double maxMm)
 {
     trimSpaces(text);
     std::size_t digits = 0;
@@ -291,7 +354,7 @@ std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit)
     if (!value)
         return std::nullopt;
     const double mm = *value * mmFactor(unit);
-    if (!(mm >= 0 && mm <= 1e7))
+    if (!(mm >= 0 && mm <= maxMm))
         return std::nullopt;
     return mm;
 }

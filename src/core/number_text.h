@@ -47,13 +47,31 @@ std::string areaText(double mm2, WeightUnit unit, int decimals, const std::strin
 // groups of three with commas: "12,345.68", "-1,000", "0.00".
 std::string groupedText(double value, int decimals);
 
+// A comma that many readers take for a thousands separator rather than the decimal point the
+// program reads it as: one to three digits, the first not 0, then a comma and exactly three digits,
+// and no more digits ("6,000", "1,250", "-12,500", "6,000 mm"). Also plain groupings no decimal
+// point explains ("1,000,000", "1,000.5"). Says what to write instead: "Write 6000 or 6.000", or
+// "Write 6000" for a whole number (`whole`) and for a grouping that can only mean thousands.
+// Nothing for every other text: "0,125" (a leading zero groups nothing), "6,5", "6,25", "6,0000",
+// "1234,567", "6.000" read as decimals, and a text that is no number at all is left to its reader.
+// Every typed number passes here before it is read.
+std::optional<std::string> commaAmbiguity(std::string_view text, bool whole = false);
+
 // A percentage as typed: digits with at most one point or comma, spaces around and a "%" after
-// allowed, from 0 to 100. Nothing for anything else (signs, letters, exponents, an empty text).
+// allowed, from 0 to 100. Nothing for anything else (signs, letters, exponents, an empty text, a
+// comma commaAmbiguity refuses).
 std::optional<double> percentFromText(std::string_view text);
+
+// A plain amount as typed (a price): digits with at most one point or comma, spaces around
+// allowed, at most 16 characters. Nothing for anything else (signs, exponents, letters, empty, a
+// comma commaAmbiguity refuses).
+std::optional<double> amountFromText(std::string_view text);
 
 // A length as typed into a plan: digits with at most one point or comma, then optionally a unit
 // (mm, cm, m, in, inch, ", ft, '), spaces around allowed; without one, `defaultUnit`. In mm, from 0
-// to 1e7 (ten kilometres). Nothing for anything else (signs, exponents, other words, empty).
-std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit);
+// to `maxMm` (ten kilometres unless told). Nothing for anything else (signs, exponents, other
+// words, empty, a comma commaAmbiguity refuses).
+inline constexpr double maxPlanLengthMm = 1e7;
+std::optional<double> lengthFromText(std::string_view text, Unit defaultUnit, double maxMm = maxPlanLengthMm);
 
 } // namespace velmora

@@ -50,7 +50,7 @@ Rectangle {
             spacing: 2
             Label {
                 width: parent.width
-                text: card.title + " \u00B7 " + card.material
+                text: card.title + " \u00B7 " + AppState.isolated(card.material)
                 color: AppState.text
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
@@ -79,41 +79,51 @@ Rectangle {
         }
         Repeater {
             model: card.stock
-            delegate: Flow {
+            // The fields flow in the room the remove button leaves them; a reason under a field
+            // makes the row taller, so what follows moves down, never under it.
+            delegate: Item {
                 id: stockRow
                 required property var modelData
                 required property int index
                 width: column.width
-                spacing: 8
-                // Room for the remove button only where there is one.
-                readonly property real buttonRoom: card.stock.length > 1 ? 40 + spacing : 0
-                readonly property real fieldWidth: card.wide ? (width - 2 * spacing - buttonRoom) / 3 : (width - spacing - buttonRoom) / 2
-                PlanField {
-                    objectName: "stockLength" + stockRow.index
-                    width: stockRow.fieldWidth
-                    label: "Length"
-                    unit: card.plan.lengthUnit
-                    value: stockRow.modelData.length
-                    commit: (text) => card.plan.setStock(card.index, stockRow.index, "length", text)
-                }
-                PlanField {
-                    width: stockRow.fieldWidth
-                    label: "Price per bar"
-                    placeholder: card.priceUnit
-                    value: stockRow.modelData.price
-                    commit: (text) => card.plan.setStock(card.index, stockRow.index, "price", text)
-                }
-                PlanField {
-                    width: stockRow.fieldWidth
-                    label: "Bars available"
-                    placeholder: "any"
-                    value: stockRow.modelData.available
-                    commit: (text) => card.plan.setStock(card.index, stockRow.index, "available", text)
+                height: stockFields.height
+                readonly property bool removable: card.stock.length > 1
+                Flow {
+                    id: stockFields
+                    width: parent.width - (stockRow.removable ? removeStockButton.width + stockFields.spacing : 0)
+                    spacing: 8
+                    readonly property real fieldWidth: card.wide ? (width - 2 * spacing) / 3 : (width - spacing) / 2
+                    PlanField {
+                        objectName: "stockLength" + stockRow.index
+                        width: stockFields.fieldWidth
+                        label: "Length"
+                        unit: card.plan.lengthUnit
+                        value: stockRow.modelData.length
+                        commit: (text) => card.plan.setStock(card.index, stockRow.index, "length", text)
+                    }
+                    PlanField {
+                        objectName: "stockPrice" + stockRow.index
+                        width: stockFields.fieldWidth
+                        label: "Price per bar"
+                        placeholder: card.priceUnit
+                        value: stockRow.modelData.price
+                        commit: (text) => card.plan.setStock(card.index, stockRow.index, "price", text)
+                    }
+                    PlanField {
+                        objectName: "stockAvailable" + stockRow.index
+                        width: stockFields.fieldWidth
+                        label: "Bars available"
+                        placeholder: "any"
+                        value: stockRow.modelData.available
+                        commit: (text) => card.plan.setStock(card.index, stockRow.index, "available", text)
+                    }
                 }
                 IconButton {
+                    id: removeStockButton
                     objectName: "removeStock" + stockRow.index
-                    y: 17
-                    visible: card.stock.length > 1
+                    anchors.right: parent.right
+                    y: 19
+                    visible: stockRow.removable
                     iconName: "close"
                     iconColor: AppState.textSecondary
                     tip: "Remove stock length " + stockRow.modelData.length + " " + card.plan.lengthUnit
@@ -137,28 +147,38 @@ Rectangle {
         }
         Repeater {
             model: card.offcuts
-            delegate: Flow {
+            delegate: Item {
                 id: offcutRow
                 required property var modelData
                 required property int index
                 width: column.width
-                spacing: 8
-                readonly property real fieldWidth: (width - 2 * spacing - 40) / 2
-                PlanField {
-                    width: offcutRow.fieldWidth
-                    label: "Offcut length"
-                    unit: card.plan.lengthUnit
-                    value: offcutRow.modelData.length
-                    commit: (text) => card.plan.setOffcut(card.index, offcutRow.index, "length", text)
-                }
-                PlanField {
-                    width: offcutRow.fieldWidth
-                    label: "Count"
-                    value: offcutRow.modelData.count
-                    commit: (text) => card.plan.setOffcut(card.index, offcutRow.index, "count", text)
+                height: offcutFields.height
+                Flow {
+                    id: offcutFields
+                    width: parent.width - removeOffcutButton.width - offcutFields.spacing
+                    spacing: 8
+                    readonly property real fieldWidth: (width - spacing) / 2
+                    PlanField {
+                        objectName: "offcutLength" + offcutRow.index
+                        width: offcutFields.fieldWidth
+                        label: "Offcut length"
+                        unit: card.plan.lengthUnit
+                        value: offcutRow.modelData.length
+                        commit: (text) => card.plan.setOffcut(card.index, offcutRow.index, "length", text)
+                    }
+                    PlanField {
+                        objectName: "offcutCount" + offcutRow.index
+                        width: offcutFields.fieldWidth
+                        label: "Count"
+                        value: offcutRow.modelData.count
+                        commit: (text) => card.plan.setOffcut(card.index, offcutRow.index, "count", text)
+                    }
                 }
                 IconButton {
-                    y: 17
+                    id: removeOffcutButton
+                    objectName: "removeOffcut" + offcutRow.index
+                    anchors.right: parent.right
+                    y: 19
                     iconName: "close"
                     iconColor: AppState.textSecondary
                     tip: "Remove offcut " + offcutRow.modelData.length + " " + card.plan.lengthUnit
@@ -167,6 +187,7 @@ Rectangle {
             }
         }
         TextButton {
+            objectName: "addOffcut"
             text: "Add offcut"
             onClicked: card.plan.addOffcut(card.index)
         }

@@ -124,7 +124,7 @@ ItemDelegate {
                 id: renameButton
                 objectName: "renameJobButton"
                 iconName: "edit"
-                tip: "Rename " + card.name
+                tip: "Rename " + AppState.isolated(card.name)
                 iconColor: AppState.emphasisText
                 onActiveFocusChanged: card.follow(activeFocus)
                 // Shift+Tab from the job's first button goes back to the job itself.
@@ -136,7 +136,7 @@ ItemDelegate {
                 id: duplicateButton
                 objectName: "duplicateJobButton"
                 iconName: "content_copy"
-                tip: "Duplicate " + card.name
+                tip: "Duplicate " + AppState.isolated(card.name)
                 iconColor: AppState.emphasisText
                 onActiveFocusChanged: card.follow(activeFocus)
                 KeyNavigation.backtab: renameButton
@@ -147,7 +147,7 @@ ItemDelegate {
                 id: deleteButton
                 objectName: "deleteJobButton"
                 iconName: "delete_outline"
-                tip: "Delete " + card.name
+                tip: "Delete " + AppState.isolated(card.name)
                 iconColor: AppState.emphasisText
                 onActiveFocusChanged: card.follow(activeFocus)
                 KeyNavigation.backtab: duplicateButton

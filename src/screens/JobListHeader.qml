@@ -44,11 +44,13 @@ FocusScope {
             font.pixelSize: 17
             font.weight: Font.DemiBold
             maximumLength: 200
+            Keys.onPressed: (event) => nameCap.keyPressed(event)
             onEditingFinished: {
                 head.jobList.setName(text)
                 text = Qt.binding(() => head.jobList.name)
             }
         }
+        CapHint { id: nameCap; field: nameField }
         // Side by side where there is room, one under the other on a narrow window.
         Flow {
             id: quoteFields
@@ -56,10 +58,12 @@ FocusScope {
             spacing: 10
             readonly property real fieldWidth: width >= 520 ? (width - spacing) / 2 : width
 
-            TextField {
+            Column {
+              width: quoteFields.fieldWidth
+              TextField {
                 id: customerField
                 objectName: "listCustomerField"
-                width: quoteFields.fieldWidth
+                width: parent.width
                 text: head.jobList.customer
                 placeholderText: "Customer"
                 Accessible.name: "Customer"
@@ -67,16 +71,21 @@ FocusScope {
                 color: AppState.text
                 font.pixelSize: 15
                 maximumLength: 200
+                Keys.onPressed: (event) => customerCap.keyPressed(event)
                 onEditingFinished: {
                     head.jobList.setCustomer(text)
                     text = Qt.binding(() => head.jobList.customer)
                 }
                 Keys.onBacktabPressed: nameField.forceActiveFocus(Qt.BacktabFocusReason)
+              }
+              CapHint { id: customerCap; field: customerField }
             }
-            TextField {
+            Column {
+              width: quoteFields.fieldWidth
+              TextField {
                 id: referenceField
                 objectName: "listReferenceField"
-                width: quoteFields.fieldWidth
+                width: parent.width
                 text: head.jobList.reference
                 placeholderText: "Reference"
                 Accessible.name: "Reference"
@@ -84,11 +93,14 @@ FocusScope {
                 color: AppState.text
                 font.pixelSize: 15
                 maximumLength: 200
+                Keys.onPressed: (event) => referenceCap.keyPressed(event)
                 onEditingFinished: {
                     head.jobList.setReference(text)
                     text = Qt.binding(() => head.jobList.reference)
                 }
                 Keys.onBacktabPressed: customerField.forceActiveFocus(Qt.BacktabFocusReason)
+              }
+              CapHint { id: referenceCap; field: referenceField }
             }
         }
         TextArea {

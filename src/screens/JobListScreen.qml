@@ -333,6 +333,18 @@ Page {
                         }
                     }
                 }
+                Label {
+                    objectName: "stockNote"
+                    width: parent.width
+                    visible: text !== ""
+                    topPadding: 4
+                    text: jobList.stockNote
+                    color: AppState.emphasisText
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                    // Read with the totals, whose card says it too.
+                    Accessible.ignored: true
+                }
             }
         }
     }

@@ -147,7 +147,9 @@ Page {
             Accessible.role: Accessible.Heading
             readonly property bool accessibleHeading: true
         }
-        TextField {
+        Column {
+          width: parent.width
+          TextField {
             id: renameField
             objectName: "renameField"
             width: parent.width
@@ -155,9 +157,12 @@ Page {
             Accessible.name: "Job name"
             selectByMouse: true
             maximumLength: 200
+            Keys.onPressed: (event) => renameCap.keyPressed(event)
             color: AppState.text
             font.pixelSize: 16
             onAccepted: renameDialog.applyRename()
+          }
+          CapHint { id: renameCap; field: renameField }
         }
         footer: Item {
             implicitHeight: 68

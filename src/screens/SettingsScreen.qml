@@ -83,7 +83,9 @@ Page {
             // never changes under the keys.
             onEditingFinished: text = SettingsStore[companyField.field]
             Component.onCompleted: text = SettingsStore[companyField.field]
+            Keys.onPressed: (event) => companyCap.keyPressed(event)
         }
+        CapHint { id: companyCap; x: input.x; field: input }
     }
     component Divider: Rectangle {
         width: parent ? parent.width : 0

@@ -105,6 +105,8 @@ QVariantMap CalculatorScreenState::checkNewMaterial(const QString& name, const Q
         if (qs(m.name).compare(trimmed, Qt::CaseInsensitive) == 0)
             return problem(qs(m.name) + QStringLiteral(" is already in the list \u2014 choose another name."), "name");
     }
+    if (const auto advice = commaAmbiguity(utf8(densityText)))
+        return problem(qs(*advice) + QStringLiteral(" for the density."), "density");
     const auto density = calculator::parse(utf8(densityText));
     if (!density || !std::isfinite(*density) || !(*density > 0))
         return problem(QStringLiteral("Enter a density greater than 0."), "density");

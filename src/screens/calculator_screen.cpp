@@ -527,14 +527,21 @@ void CalculatorScreenState::calculate()
     // A new outcome always appears afresh, so screen readers hear a repeated one too.
     setOutcome(std::nullopt, std::nullopt);
     try {
+        // A comma that may group thousands is no number to read: the user says which was meant.
+        const auto unambiguous = [](const QString& text, const std::string& field) {
+            if (const auto advice = commaAmbiguity(utf8(text)))
+                throw CalcException(*advice + " for " + field);
+        };
         std::map<std::string, double> dimsMm;
         for (const DimInput* d : std::as_const(m_dims)) {
+            unambiguous(d->text(), utf8(d->label()));
             const auto value = calculator::parse(utf8(d->text()));
             if (!value)
                 throw CalcException("Enter " + utf8(d->label()));
             dimsMm[utf8(d->key())] = *value * mmFactor(d->unit());
         }
         const std::int64_t pieces = calculator::parsePieces(utf8(m_piecesInput.text()));
+        unambiguous(m_kgPriceInput.text(), "the " + utf8(priceLabel()));
         const double kgPrice = kgPriceOfPriceRow();
 
         std::optional<double> lengthMm;
@@ -542,11 +549,13 @@ void CalculatorScreenState::calculate()
         const CalcMode mode = hasLength() ? m_mode : CalcMode::byLength;
         if (hasLength()) {
             if (mode == CalcMode::byWeight) {
+                unambiguous(m_weightInput.text(), "the Weight");
                 const auto weight = calculator::parse(utf8(m_weightInput.text()));
                 if (!weight)
                     throw CalcException("Enter the total Weight in " + std::string(weightUnitName(m_weightUnit)));
                 weightKg = kgOfWeightRow(*weight);
             } else {
+                unambiguous(m_lengthInput.text(), "the Length");
                 const auto length = calculator::parse(utf8(m_lengthInput.text()));
                 if (!length)
                     throw CalcException("Enter the Length");

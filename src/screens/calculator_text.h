@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/user_text.h"
+
 // Between the calculator's UTF-8 core and its Qt texts.
 namespace velmora::calculator_text {
 
@@ -15,6 +17,17 @@ inline QString qs(std::string_view text)
 inline std::string utf8(const QString& text)
 {
     return text.toStdString();
+}
+
+// The user's text set inside the program's words (see core/user_text.h).
+inline QString isolated(const QString& text)
+{
+    return qs(velmora::isolated(text.toStdString()));
+}
+
+inline QString isolated(std::string_view text)
+{
+    return qs(velmora::isolated(text));
 }
 
 } // namespace velmora::calculator_text

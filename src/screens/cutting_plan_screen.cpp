@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "core/job_list.h"
 #include "core/number_text.h"
@@ -32,6 +34,61 @@ QString linesText(const std::vector<std::size_t>& lines)
     for (std::size_t n : lines)
         numbers << QString::number(n);
     return (lines.size() == 1 ? QStringLiteral("Line ") : QStringLiteral("Lines ")) + numbers.join(QStringLiteral(", "));
+}
+
+// Dearer than any bar: a price from here on is a slip of the keyboard.
+constexpr double maxBarPrice = 1e8;
+
+// A limit in the unit its field takes, rounded down so that the limit named is itself taken:
+// "10,000 m", "1,000 mm", "32,808 ft", "3.937 in", the unit kept on the number's line.
+QString limitText(double mm, bool lb, bool small)
+{
+    if (lb && small)
+        return qs(roundedText(std::floor(mm / mmFactor(Unit::inch) * 1000) / 1000, 3)) + nbsp + QStringLiteral("in");
+    if (lb)
+        return qs(groupedText(std::floor(mm / mmFactor(Unit::ft)), 0)) + nbsp + QStringLiteral("ft");
+    if (small)
+        return qs(groupedText(mm, 0)) + nbsp + QStringLiteral("mm");
+    return qs(groupedText(mm / 1000, 0)) + nbsp + QStringLiteral("m");
+}
+
+// What was typed into one input of the plan: the value taken, or why not.
+struct Typed {
+    double value = 0;
+    QString problem;
+};
+
+// A length up to `maxMm`: `enter` for a text that is no length, `tooLong` for one beyond.
+Typed readLength(const std::string& typed, Unit unit, double maxMm, const QString& enter, const QString& tooLong)
+{
+    if (const auto advice = commaAmbiguity(typed))
+        return {0, qs(*advice)};
+    const auto mm = lengthFromText(typed, unit, std::numeric_limits<double>::infinity());
+    if (!mm)
+        return {0, enter};
+    if (*mm > maxMm)
+        return {0, tooLong};
+    return {*mm, {}};
+}
+
+// A whole count from `least` to the most pieces a plan takes; empty gives `empty` when it may be.
+Typed readCount(const std::string& typed, std::int64_t least, std::optional<std::int64_t> empty, const QString& enter,
+                const QString& tooMany)
+{
+    if (typed.empty() && empty)
+        return {static_cast<double>(*empty), {}};
+    if (const auto advice = commaAmbiguity(typed, true))
+        return {0, qs(*advice)};
+    bool ok = typed.find_first_not_of("0123456789") == std::string::npos;
+    // A count past the limit is told as such however many digits it has.
+    if (ok && typed.size() - std::min(typed.size(), typed.find_first_not_of('0')) > 6)
+        return {0, tooMany};
+    const qlonglong n = ok ? QString::fromStdString(typed).toLongLong(&ok) : 0;
+    if (!ok || n < least)
+        return {0, enter};
+    if (n > maxCuttingPieces)
+        return {0, tooMany};
+    return {static_cast<double>(n), {}};
 }
 
 } // namespace
@@ -104,9 +161,9 @@ void CuttingPlanScreenState::followPlan()
     const CutTotals t = cutTotals(m_planner.plans());
     QVariantList rows;
     QStringList parts;
-    const auto add = [&](const QString& label, const QString& value) {
+    const auto add = [&](const QString& label, const QString& value, bool userLabel = false) {
         rows.append(row(label, value));
-        parts << label + QStringLiteral(": ") + value;
+        parts << (userLabel ? calculator_text::isolated(label) : label) + QStringLiteral(": ") + value;
     };
     if (!m_planner.plans().empty()) {
         add(QStringLiteral("Bars to buy"), QString::number(t.barsBought));
@@ -115,7 +172,7 @@ void CuttingPlanScreenState::followPlan()
             add(QStringLiteral("Stock price"), qs(fixedText(price, decimals)) + nbsp + qs(currency));
         if (t.kgByMaterial.size() > 1)
             for (const auto& [material, materialKg] : t.kgByMaterial)
-                add(qs(material), qs(weightWithLargeUnit(materialKg, decimals, unit, "\u00A0")));
+                add(qs(material), qs(weightWithLargeUnit(materialKg, decimals, unit, "\u00A0")), true);
         add(QStringLiteral("Pieces"), qs(weightWithLargeUnit(t.piecesKg, decimals, unit, "\u00A0")));
     }
     m_totals = rows;
@@ -347,23 +404,33 @@ QString CuttingPlanScreenState::setStock(int row, int index, const QString& fiel
     CutSettings s = *current;
     StockOffer& offer = s.stock[static_cast<std::size_t>(index)];
     const std::string typed = text.trimmed().toStdString();
+    const bool lb = m_settings.weightUnit() == WeightUnit::lb;
     if (field == QLatin1String("length")) {
-        const auto mm = lengthFromText(typed, m_settings.weightUnit() == WeightUnit::lb ? Unit::ft : Unit::mm);
-        if (!mm || *mm <= 0)
+        const Typed t = readLength(typed, lb ? Unit::ft : Unit::mm, maxPlanLengthMm,
+                                   QStringLiteral("Enter a stock length, such as 6000 or 6 m"),
+                                   QStringLiteral("A stock length must be at most ") + limitText(maxPlanLengthMm, lb, false));
+        if (!t.problem.isEmpty())
+            return t.problem;
+        if (!(t.value > 0))
             return QStringLiteral("Enter a stock length, such as 6000 or 6 m");
-        offer.lengthMm = *mm;
+        offer.lengthMm = t.value;
     } else if (field == QLatin1String("price")) {
         // Money as typed: digits with one point or comma; empty is by weight.
-        const auto price = typed.empty() ? std::optional<double>(0) : lengthFromText(typed + " mm", Unit::mm);
-        if (!price || typed.find_first_not_of("0123456789.,") != std::string::npos)
+        if (const auto advice = commaAmbiguity(typed))
+            return qs(*advice);
+        const auto price = typed.empty() ? std::optional<double>(0) : amountFromText(typed);
+        if (!price)
             return QStringLiteral("Enter a price per bar, such as 85.50, or leave it empty to price by weight");
+        if (*price >= maxBarPrice)
+            return QStringLiteral("The price per bar must be less than ") + qs(groupedText(maxBarPrice, 0));
         offer.pricePerBar = *price;
     } else if (field == QLatin1String("available")) {
-        bool ok = typed.empty();
-        const qlonglong n = ok ? 0 : QString::fromStdString(typed).toLongLong(&ok);
-        if (!ok || n < 0 || n > maxCuttingPieces)
-            return QStringLiteral("Enter how many bars there are, or leave it empty for as many as needed");
-        offer.available = n;
+        const Typed t = readCount(typed, 0, 0, QStringLiteral("Enter how many bars there are, or leave it empty for as many as needed"),
+                                  QStringLiteral("There can be at most ") + qs(groupedText(maxCuttingPieces, 0))
+                                      + QStringLiteral(" bars of one length"));
+        if (!t.problem.isEmpty())
+            return t.problem;
+        offer.available = static_cast<std::int64_t>(t.value);
     } else {
         return {};
     }
@@ -379,17 +446,23 @@ QString CuttingPlanScreenState::setOffcut(int row, int index, const QString& fie
     CutSettings s = *current;
     OffcutInStock& offcut = s.offcuts[static_cast<std::size_t>(index)];
     const std::string typed = text.trimmed().toStdString();
+    const bool lb = m_settings.weightUnit() == WeightUnit::lb;
     if (field == QLatin1String("length")) {
-        const auto mm = lengthFromText(typed, m_settings.weightUnit() == WeightUnit::lb ? Unit::ft : Unit::mm);
-        if (!mm || *mm <= 0)
+        const Typed t = readLength(typed, lb ? Unit::ft : Unit::mm, maxPlanLengthMm,
+                                   QStringLiteral("Enter the offcut's length, such as 2500"),
+                                   QStringLiteral("An offcut's length must be at most ") + limitText(maxPlanLengthMm, lb, false));
+        if (!t.problem.isEmpty())
+            return t.problem;
+        if (!(t.value > 0))
             return QStringLiteral("Enter the offcut's length, such as 2500");
-        offcut.lengthMm = *mm;
+        offcut.lengthMm = t.value;
     } else if (field == QLatin1String("count")) {
-        bool ok = false;
-        const qlonglong n = QString::fromStdString(typed).toLongLong(&ok);
-        if (!ok || n < 1 || n > maxCuttingPieces)
-            return QStringLiteral("Enter how many offcuts of this length there are, 1 or more");
-        offcut.count = n;
+        const Typed t = readCount(typed, 1, std::nullopt, QStringLiteral("Enter how many offcuts of this length there are, 1 or more"),
+                                  QStringLiteral("There can be at most ") + qs(groupedText(maxCuttingPieces, 0))
+                                      + QStringLiteral(" offcuts of one length"));
+        if (!t.problem.isEmpty())
+            return t.problem;
+        offcut.count = static_cast<std::int64_t>(t.value);
     } else {
         return {};
     }
@@ -404,23 +477,29 @@ QString CuttingPlanScreenState::setGroup(int row, const QString& field, const QS
         return {};
     CutSettings s = *current;
     const bool lb = m_settings.weightUnit() == WeightUnit::lb;
-    const bool keep = field == QLatin1String("keepFrom");
-    const auto mm = lengthFromText(text.trimmed().toStdString(), keep ? (lb ? Unit::ft : Unit::mm) : (lb ? Unit::inch : Unit::mm));
+    const std::string typed = text.trimmed().toStdString();
+    const auto read = [&](bool small, double maxMm, const char* enter, const char* what) {
+        return readLength(typed, small ? (lb ? Unit::inch : Unit::mm) : (lb ? Unit::ft : Unit::mm), maxMm,
+                          QString::fromUtf8(enter), QString::fromUtf8(what) + QStringLiteral(" must be at most ") + limitText(maxMm, lb, small));
+    };
+    Typed t;
     if (field == QLatin1String("kerf")) {
-        if (!mm || *mm > 100)
-            return QStringLiteral("Enter the saw's kerf, such as 3, or 0");
-        s.kerfMm = *mm;
+        t = read(true, 100, "Enter the saw's kerf, such as 3, or 0", "The saw's kerf");
+        if (t.problem.isEmpty())
+            s.kerfMm = t.value;
     } else if (field == QLatin1String("trim")) {
-        if (!mm || *mm > 1000)
-            return QStringLiteral("Enter the trim at a bar's start, such as 10, or 0");
-        s.trimMm = *mm;
-    } else if (keep) {
-        if (!mm)
-            return QStringLiteral("Enter the shortest offcut worth keeping, such as 500");
-        s.keepFromMm = *mm;
+        t = read(true, 1000, "Enter the trim at a bar's start, such as 10, or 0", "The trim at a bar's start");
+        if (t.problem.isEmpty())
+            s.trimMm = t.value;
+    } else if (field == QLatin1String("keepFrom")) {
+        t = read(false, maxPlanLengthMm, "Enter the shortest offcut worth keeping, such as 500", "The shortest offcut worth keeping");
+        if (t.problem.isEmpty())
+            s.keepFromMm = t.value;
     } else {
         return {};
     }
+    if (!t.problem.isEmpty())
+        return t.problem;
     change(row, s);
     return {};
 }

@@ -7,6 +7,7 @@
 #include "core/history/history_text.h"
 #include "platform/local_dates.h"
 #include "platform/snack_host.h"
+#include "screens/calculator_text.h"
 #include "services/history_store.h"
 #include "services/settings_store.h"
 
@@ -159,7 +160,7 @@ void HistoryScreenState::remove(qint64 id)
     m_history.deleteEntry(id);
     // A deletion can be taken back while its message shows: the entry returns where it stood.
     HistoryStore* store = &m_history;
-    SnackHost::instance().show(QStringLiteral("Deleted ") + QString::fromStdString(history::titleLine(gone)),
+    SnackHost::instance().show(QStringLiteral("Deleted ") + calculator_text::isolated(history::titleLine(gone)),
                                QStringLiteral("Undo"), [store, gone, position] { store->restore(gone, position); });
 }
 

@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/snack_host.h"
 #include "core/history/history_text.h"
+#include "screens/calculator_text.h"
 #include "screens/jobs_screen.h"
 #include "services/job_list_pdf.h"
 #include "services/cutting_planner.h"
@@ -167,9 +168,11 @@ void JobListScreenState::showTotals()
     const int decimals = m_settings.decimals();
     QVariantList rows;
     QStringList parts;
-    const auto add = [&rows, &parts](const QString& label, const QString& value) {
+    // `userLabel`: the label is the user's own text (a material), isolated where it is read out in
+    // the one text.
+    const auto add = [&rows, &parts](const QString& label, const QString& value, bool userLabel = false) {
         rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
-        parts << label + QStringLiteral(": ") + value;
+        parts << (userLabel ? calculator_text::isolated(label) : label) + QStringLiteral(": ") + value;
     };
     add(QStringLiteral("Lines"), QString::number(m_lines.size()));
     add(QStringLiteral("Pieces"), QString::number(t.pieces));
@@ -177,16 +180,30 @@ void JobListScreenState::showTotals()
     for (const auto& [currency, price] : t.priceByCurrency)
         add(QStringLiteral("Total price"), qs(fixedText(price, decimals)) + QChar(0x00A0) + qs(currency));
     for (const auto& [material, kg] : t.kgByMaterial)
-        add(qs(material), qs(weightWithLargeUnit(kg, decimals, m_settings.weightUnit(), "\u00A0")));
-    // With a cutting plan: what the bars to buy weigh and cost, beside the pieces' totals.
+        add(qs(material), qs(weightWithLargeUnit(kg, decimals, m_settings.weightUnit(), "\u00A0")), true);
+    // With a cutting plan: what the bars to buy weigh and cost, beside the pieces' totals; a group
+    // with no plan (too many pieces, no stock length) buys nothing, and the note says which.
+    QStringList leftOut;
     if (m_planner && m_planner->hasPlan() && !m_planner->plans().empty()) {
         const CutTotals stock = cutTotals(m_planner->plans());
         add(QStringLiteral("Stock to buy"), qs(weightWithLargeUnit(stock.boughtKg, decimals, m_settings.weightUnit(), "\u00A0")));
         for (const auto& [currency, price] : stock.priceByCurrency)
             add(QStringLiteral("Stock price"), qs(fixedText(price, decimals)) + QChar(0x00A0) + qs(currency));
+        for (const JobCutPlan& p : m_planner->plans()) {
+            if (p.problem.empty())
+                continue;
+            QString why = qs(p.problem);
+            if (!why.isEmpty())
+                why[0] = why[0].toLower();
+            leftOut << qs(p.group.title) + QStringLiteral(" \u00B7 ") + calculator_text::isolated(p.group.materialName)
+                           + QStringLiteral(" \u2014 ") + why;
+        }
     }
+    m_stockNote = leftOut.isEmpty() ? QString() : QStringLiteral("Stock to buy leaves out ") + leftOut.join(QStringLiteral("; "));
     m_totalsRows = rows;
     m_totalsText = QStringLiteral("Totals. ") + parts.join(QStringLiteral(". "));
+    if (!m_stockNote.isEmpty())
+        m_totalsText += QStringLiteral(". ") + m_stockNote;
     emit totalsChanged();
 }
 
@@ -258,7 +275,7 @@ void JobListScreenState::remove(int row)
     // Taken back while the message shows, after any removal stacked on it: the line returns where
     // it stood.
     JobListStore* store = &m_store;
-    SnackHost::instance().showUndo(QStringLiteral("Removed ") + qs(history::titleLine(gone)),
+    SnackHost::instance().showUndo(QStringLiteral("Removed ") + calculator_text::isolated(history::titleLine(gone)),
                                    [store, gone, row] { store->restoreLine(gone, static_cast<std::size_t>(row)); });
 }
 

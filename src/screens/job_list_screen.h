@@ -32,6 +32,8 @@ class JobListScreenState : public QAbstractListModel {
     Q_PROPERTY(QString reference READ reference NOTIFY headerChanged)
     Q_PROPERTY(QVariantList totals READ totals NOTIFY totalsChanged)
     Q_PROPERTY(QString totalsText READ totalsText NOTIFY totalsChanged)
+    // Under the totals: the groups "Stock to buy" leaves out, and why; empty when it counts all.
+    Q_PROPERTY(QString stockNote READ stockNote NOTIFY totalsChanged)
     // The new totals after a change of pieces, told to a screen reader once the typing pauses.
     Q_PROPERTY(QString announcement READ announcement NOTIFY announcementChanged)
     Q_PROPERTY(bool announcing READ announcing NOTIFY announcementChanged)
@@ -60,6 +62,7 @@ public:
     // Label and value rows: lines, pieces, total weight, a price per currency, a weight per material.
     QVariantList totals() const;
     QString totalsText() const;  // the same as one text, for a screen reader
+    QString stockNote() const { return m_stockNote; }
     QString announcement() const { return m_announcement.text(); }
     bool announcing() const { return m_announcement.showing(); }
     int piecesDigits() const;
@@ -122,6 +125,7 @@ private:
     JobTotals m_totals;
     QVariantList m_totalsRows;
     QString m_totalsText;
+    QString m_stockNote;
     std::string m_name;
     std::string m_note;
     std::string m_customer;

@@ -6,6 +6,7 @@
 
 #include "core/number_text.h"
 #include "platform/snack_host.h"
+#include "screens/calculator_text.h"
 #include "services/job_list_store.h"
 #include "services/settings_store.h"
 
@@ -106,7 +107,7 @@ QVariant JobsScreenState::data(const QModelIndex& index, int role) const
     case TotalsRole: return totals().join(QStringLiteral("  \u00B7  "));
     case IsOpenRole: return index.row() == 0;
     case DescriptionRole: {
-        QStringList parts{qs(job.name)};
+        QStringList parts{calculator_text::isolated(job.name)};
         if (index.row() == 0)
             parts << QStringLiteral("open");
         if (const QString date = dateText(job); !date.isEmpty())
@@ -153,7 +154,7 @@ void startNewList(JobListStore& store)
     JobListStore* s = &store;
     // Taken back while the message shows: the old job is open again, and the new one goes if
     // nothing was put in it.
-    SnackHost::instance().show(QStringLiteral("Started a new list; \u201C") + qs(old.name) + QStringLiteral("\u201D is kept in Jobs"),
+    SnackHost::instance().show(QStringLiteral("Started a new list; \u201C") + calculator_text::isolated(old.name) + QStringLiteral("\u201D is kept in Jobs"),
                                QStringLiteral("Undo"), [s, oldId = old.id, id] {
                                    s->openJob(oldId);
                                    if (const JobList* added = s->book().find(id); added && added->blank())
@@ -192,7 +193,7 @@ void JobsScreenState::duplicate(int row)
         return;
     const JobList job = m_jobs[static_cast<std::size_t>(row)];
     if (m_store.duplicateJob(job.id) != 0)
-        SnackHost::instance().show(QStringLiteral("Copied \u201C") + qs(job.name) + QStringLiteral("\u201D"));
+        SnackHost::instance().show(QStringLiteral("Copied \u201C") + calculator_text::isolated(job.name) + QStringLiteral("\u201D"));
 }
 
 void JobsScreenState::remove(int row)
@@ -206,7 +207,7 @@ void JobsScreenState::remove(int row)
     JobListStore* store = &m_store;
     // Stacked on an earlier deletion whose message still shows: each comes back, last first, to
     // where it stood.
-    SnackHost::instance().showUndo(QStringLiteral("Deleted \u201C") + qs(gone.name) + QStringLiteral("\u201D"),
+    SnackHost::instance().showUndo(QStringLiteral("Deleted \u201C") + calculator_text::isolated(gone.name) + QStringLiteral("\u201D"),
                                    [store, gone, position, wasOpen] { store->restoreJob(gone, position, wasOpen); });
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/number_text.h"
 #include "core/shape_def.h"
+#include "core/user_text.h"
 #include "platform/local_dates.h"
 #include "core/history/history_text.h"
 #include "widgets/cut_bar_painter.h"
@@ -317,7 +318,7 @@ std::vector<SheetBlock> cuttingSheetBlocks(const PdfSheet& sheet, const SheetFon
         std::vector<TextLine> head;
         QString title = qs(plan.group.title);
         if (!plan.group.materialName.empty())
-            title += QStringLiteral(" \u2014 ") + qs(plan.group.materialName);
+            title += QStringLiteral(" \u2014 ") + qs(isolated(plan.group.materialName));
         head.push_back({&fonts.heading, title, 2, ink});
         if (!r.optimal && !r.patterns.empty())
             head.push_back({&fonts.body, QStringLiteral("not proven optimal"), 1, fonts.quiet});
@@ -434,9 +435,9 @@ QByteArray jobListPdf(const JobList& list, const PdfSheet& sheet)
         left.push_back({&body, QStringLiteral("VAT number: ") + c.vatNumber, 1});
     std::vector<HeadLine> right = {{&body, QStringLiteral("Date: ") + localDateText(sheet.when.date()), 1}};
     if (!list.customer.empty())
-        right.push_back({&body, QStringLiteral("Customer: ") + qs(list.customer), 3});
+        right.push_back({&body, QStringLiteral("Customer: ") + qs(isolated(list.customer)), 3});
     if (!list.reference.empty())
-        right.push_back({&body, QStringLiteral("Reference: ") + qs(list.reference), 2});
+        right.push_back({&body, QStringLiteral("Reference: ") + qs(isolated(list.reference)), 2});
     const auto columnHeight = [](const std::vector<HeadLine>& lines, double w) {
         double h = 0;
         for (const HeadLine& l : lines)

@@ -15,7 +15,7 @@ TEST(CalculatorInput, ParseReadsExactlyTheDecimalGrammar)
     const Case cases[] = {
         {"12.5", 12.5}, {"12,5", 12.5}, {"  7 ", 7.0}, {"\t3,25\n", 3.25}, {".5", 0.5}, {"5.", 5.0},
         {",5", 0.5}, {"+4", 4.0}, {"-4", -4.0}, {"1e3", 1000.0}, {"1E-2", 0.01}, {"2.5e+1", 25.0},
-        {"007", 7.0}, {"0", 0.0},
+        {"007", 7.0}, {"0", 0.0}, {"0,125", 0.125}, {"6,25", 6.25}, {"1234,567", 1234.567},
         // Beyond the doubles: an infinity or zero, never "nothing", so the engine names the field.
         {"1e400", inf}, {"-1e400", -inf}, {"1e-400", 0.0}, {"0.0000e99999999999", 0.0},
         // Not numbers.
@@ -25,6 +25,8 @@ TEST(CalculatorInput, ParseReadsExactlyTheDecimalGrammar)
         {"1.2.3", std::nullopt}, {"12,5,0", std::nullopt}, {"5 kg", std::nullopt}, {"1 000", std::nullopt},
         {"--5", std::nullopt}, {"+-5", std::nullopt}, {"-", std::nullopt}, {"1e5.5", std::nullopt},
         {"١٢", std::nullopt},
+        // A comma that may group thousands: refused, never read as 6.
+        {"6,000", std::nullopt}, {"-1,250", std::nullopt}, {" 12,500 ", std::nullopt}, {"6,000e2", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto got = parse(c.text);

@@ -163,3 +163,40 @@ TEST(LengthFromText, TakesANumberWithAnOptionalUnit)
         }
     }
 }
+
+// A comma followed by exactly three digits reads as a thousands separator to many: such a text is
+// refused with what to write instead; a comma no grouping explains is a decimal point.
+TEST(CommaAmbiguity, RefusesACommaThatMayGroupThousands)
+{
+    struct Case { const char* text; bool whole; std::optional<std::string> advice; };
+    const Case cases[] = {
+        {"6,000", false, "Write 6000 or 6.000"}, {"1,250", false, "Write 1250 or 1.250"},
+        {"12,500", false, "Write 12500 or 12.500"}, {"999,999", false, "Write 999999 or 999.999"},
+        {" 6,000 ", false, "Write 6000 or 6.000"}, {"6,000 mm", false, "Write 6000 or 6.000"},
+        {"6,000m", false, "Write 6000 or 6.000"}, {"-6,000", false, "Write -6000 or -6.000"},
+        {"6,000 %", false, "Write 6000 or 6.000"},
+        // Groupings no decimal comma explains: thousands only.
+        {"1,000,000", false, "Write 1000000"}, {"1,000.5", false, "Write 1000.5"}, {"6,000", true, "Write 6000"},
+        {"20,000", true, "Write 20000"}, {"1,000,000", true, "Write 1000000"},
+        // Plain decimals: a leading zero, fewer or more than three digits after the comma, a long whole part.
+        {"0,125", false, std::nullopt}, {"00,125", false, std::nullopt}, {"6,5", false, std::nullopt},
+        {"6,25", false, std::nullopt}, {"6,0000", false, std::nullopt}, {"1234,567", false, std::nullopt},
+        {",125", false, std::nullopt}, {"6.000", false, std::nullopt}, {"6000", false, std::nullopt},
+        // No number either way: left to the reader, which refuses it.
+        {"6,000,5", false, std::nullopt}, {"6,000.", false, std::nullopt}, {"1,000.5", true, std::nullopt},
+        {"", false, std::nullopt}, {"abc", false, std::nullopt}, {"6,00a", false, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(commaAmbiguity(c.text, c.whole), c.advice) << '"' << c.text << '"' << (c.whole ? " whole" : "");
+}
+
+// Every reader of a typed number refuses what commaAmbiguity refuses, and reads the rest as before.
+TEST(CommaAmbiguity, NoReaderTakesTheAmbiguousComma)
+{
+    EXPECT_EQ(lengthFromText("6,000", Unit::m), std::nullopt);
+    EXPECT_EQ(lengthFromText("6,000 m", Unit::mm), std::nullopt);
+    EXPECT_EQ(percentFromText("12,500 %"), std::nullopt);
+    EXPECT_EQ(lengthFromText("0,125 m", Unit::mm), 125);
+    EXPECT_EQ(lengthFromText("6,5 m", Unit::mm), 6500);
+    EXPECT_EQ(percentFromText("12,5"), 12.5);
+}

@@ -118,6 +118,10 @@ TEST_F(CalculatorStateTest, CalculateChecksInOrderAndEndsInTheExactMessage)
         {"roundTube", {{"D", "20"}, {"t", "12"}}, false, "6", "", "1",
          "Thickness (t) must be less than half the Diameter (D)"},
         {"sheet", {{"A", "1000"}, {"T", "2"}}, false, "", "", "1", "Enter Side (B)"},
+        // A comma that may group thousands is refused, never read as a decimal point.
+        {"flatBar", {{"W", "1,250"}, {"T", "5"}}, false, "6", "", "1", "Write 1250 or 1.250 for Width (W)"},
+        {"flatBar", {{"W", "50"}, {"T", "5"}}, false, "6,000", "", "1", "Write 6000 or 6.000 for the Length"},
+        {"flatBar", {{"W", "50"}, {"T", "5"}}, true, "", "12,500", "1", "Write 12500 or 12.500 for the Weight"},
     };
     for (const Case& c : cases) {
         auto s = open(c.shape);
@@ -132,6 +136,29 @@ TEST_F(CalculatorStateTest, CalculateChecksInOrderAndEndsInTheExactMessage)
         EXPECT_EQ(s->error().toStdString(), c.expected);
         EXPECT_FALSE(s->error().contains(QStringLiteral("inf")) || s->error().contains(QStringLiteral("nan")));
     }
+}
+
+// A price whose comma may group thousands is refused too, not read as 1.25 nor as no price; a
+// comma no grouping explains still reads as the decimal point.
+TEST_F(CalculatorStateTest, APriceOrDensityWithAnAmbiguousCommaIsRefused)
+{
+    auto s = open("flatBar");
+    type(*s, "W", "0,125");
+    type(*s, "T", "6,5");
+    s->lengthInput()->userEdit(QStringLiteral("2,25"), 0);
+    s->kgPriceInput()->userEdit(QStringLiteral("1,250"), 0);
+    s->calculate();
+    EXPECT_FALSE(s->hasResult());
+    EXPECT_EQ(s->error().toStdString(), "Write 1250 or 1.250 for the Kg Price");
+    s->kgPriceInput()->userEdit(QStringLiteral("1,25"), 0);
+    s->calculate();
+    ASSERT_TRUE(s->hasResult()) << s->error().toStdString();
+    EXPECT_NEAR(s->result()->kgPerPiece, 0.125 * 6.5 * 2250 * 7.85 / 1e6, 1e-12);
+    EXPECT_NEAR(s->result()->totalPrice, s->result()->totalKg * 1.25, 1e-12);
+
+    EXPECT_EQ(s->checkNewMaterial(QStringLiteral("Gunmetal"), QStringLiteral("8,500")).value(QStringLiteral("message")).toString(),
+              QStringLiteral("Write 8500 or 8.500 for the density."));
+    EXPECT_TRUE(s->checkNewMaterial(QStringLiteral("Gunmetal"), QStringLiteral("8,5")).isEmpty());
 }
 
 TEST_F(CalculatorStateTest, InputsReachTheEngineInMillimetresWithTheirDefaults)

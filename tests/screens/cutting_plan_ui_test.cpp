@@ -214,4 +214,118 @@ TEST_F(CuttingPlanUiTest, AClickRightAfterAStockLengthIsAddedRemovesTheOneItAims
     QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("removeStock0")));
     ASSERT_EQ(stock().size(), 1u);
     EXPECT_EQ(stock()[0].lengthMm, 12000);
+// What the plan's inputs refuse, typed as a user types them: why stays under the field, with the
+// limit named, and pushes what follows down rather than lying over it.
+TEST_F(CuttingPlanUiTest, ARefusedInputSaysWhyUnderItsFieldAndPushesWhatFollowsDown)
+{
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenIs("cuttingPlanScreen"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("stockAvailable0Input") != nullptr; }, 5000));
+    const auto typeInto = [&](const char* name, const char* text) {
+        QQuickItem* field = find(name);
+        EXPECT_NE(field, nullptr) << name;
+        if (!field)
+            return;
+        QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(field));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 2000)) << name;
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window, *c);
+        QTest::keyClick(window, Qt::Key_Tab);
+    };
+    const auto problem = [&](const char* name) {
+        QQuickItem* planField = find(name)->parentItem();
+        return planField->property("problem").toString().toStdString();
+    };
+    struct Case { const char* field; const char* text; const char* problem; };
+    const Case cases[] = {
+        {"stockLength0Input", "6,000", "Write 6000 or 6.000"},
+        {"stockLength0Input", "10001 m", "A stock length must be at most 10,000\u00A0m"},
+        {"stockPrice0Input", "1,250", "Write 1250 or 1.250"},
+        {"stockPrice0Input", "100000000", "The price per bar must be less than 100,000,000"},
+        {"stockAvailable0Input", "6,000", "Write 6000"},
+        {"stockAvailable0Input", "20001", "There can be at most 20,000 bars of one length"},
+        {"stockAvailable0Input", "999999999999", "There can be at most 20,000 bars of one length"},
+        {"kerfFieldInput", "200", "The saw's kerf must be at most 100\u00A0mm"},
+    };
+    for (const Case& c : cases) {
+        typeInto(c.field, c.text);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return problem(c.field) == c.problem; }, 2000))
+            << c.field << " \"" << c.text << "\": " << problem(c.field);
+    }
+
+    // Two stock lengths and an offcut, each refused, at both widths: each remove button stays
+    // beside its first field, and the reasons under the fields push the buttons after them down.
+    QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("addStock")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("stockAvailable1Input") != nullptr; }, 5000));
+    QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("addOffcut")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("offcutCount0Input") != nullptr; }, 5000));
+    const auto top = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
+    const auto bottom = [](QQuickItem* item) { return item->mapToScene(QPointF(0, item->height())).y(); };
+    const auto beside = [&](QQuickItem* button, QQuickItem* field) {
+        const double middle = top(button) + button->height() / 2;
+        return button->isVisible() && middle > top(field) && middle < bottom(field);
+    };
+    for (const int width : {340, 1280}) {
+        window->resize(width, 900);
+        typeInto("stockAvailable0Input", "30000");
+        typeInto("stockAvailable1Input", "30000");
+        typeInto("offcutCount0Input", "30000");
+        EXPECT_EQ(problem("offcutCount0Input"), "There can be at most 20,000 offcuts of one length");
+        QQuickItem* available = find("stockAvailable1Input")->parentItem();
+        QQuickItem* count = find("offcutCount0Input")->parentItem();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return top(find("addStock")) >= bottom(available) && top(find("addOffcut")) >= bottom(count)
+                   && beside(find("removeStock0"), find("stockLength0Input"))
+                   && beside(find("removeStock1"), find("stockLength1Input"))
+                   && beside(find("removeOffcut0"), find("offcutLength0Input"));
+        }, 2000)) << width << " wide: \"Add stock length\" at " << top(find("addStock")) << ", the reason down to "
+                  << bottom(available) << "; the remove button at " << top(find("removeStock1")) << ", its field from "
+                  << top(find("stockLength1Input")) << " to " << bottom(find("stockLength1Input"));
+    }
+    window->resize(480, 900);
+
+    // A plan that arrives meanwhile leaves the refused text and its reason where they are.
+    ASSERT_EQ(problem("stockAvailable1Input"), "There can be at most 20,000 bars of one length");
+    emit CuttingPlanner::instance().planChanged();  // the rows follow it at once
+    ASSERT_NE(find("stockAvailable1Input"), nullptr);
+    EXPECT_EQ(problem("stockAvailable1Input"), "There can be at most 20,000 bars of one length");
+    EXPECT_EQ(find("stockAvailable1Input")->property("text").toString(), QStringLiteral("30000"));
+
+    // Taken as typed: a comma with other than three digits after it is a decimal point.
+    typeInto("stockLength0Input", "12,5 m");
+    typeInto("stockAvailable0Input", "");
+    typeInto("stockPrice0Input", "99999999,99");
+    const std::string key = cutGroups(JobListStore::instance().list()).groups.at(0).key;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const JobList job = JobListStore::instance().list();
+        const CutSettings* s = job.cutting.find(key);
+        return s && s->stock.at(0).lengthMm == 12500 && s->stock.at(0).pricePerBar == 99999999.99;
+    }, 5000));
+}
+
+// A group too big to plan buys nothing: the job list's totals say which one "Stock to buy" leaves
+// out, and why, on screen and read out with the totals.
+TEST_F(CuttingPlanUiTest, TheJobListSaysWhichGroupStockToBuyLeavesOut)
+{
+    HistoryEntry many = flatBar(1000, 999999999999);
+    many.dims = {{"W", {60, "mm"}}, {"T", {5, "mm"}}};
+    JobListStore::instance().addLine(many);
+    CuttingPlanner::instance().start();
+    const QString expected = QString::fromUtf8("Stock to buy leaves out Flat Bar 60 x 5 mm \u00B7 \u2068Steel\u2069 \u2014 too many pieces to "
+                                               "plan: at most 20,000 per size");
+    QQuickItem* note = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        note = find("stockNote");
+        return note && note->isVisible() && note->property("text").toString() == expected;
+    }, 10000)) << (note ? note->property("text").toString().toStdString() : "no note");
+    const QString totals = QAccessible::queryAccessibleInterface(find("totalsCard"))->text(QAccessible::Name);
+    EXPECT_TRUE(totals.contains(QStringLiteral("Stock to buy: ")) && totals.endsWith(expected)) << totals.toStdString();
+    // Inside the card, never under the lines.
+    QQuickItem* card = find("totalsCard");
+    EXPECT_LE(note->mapToItem(card, QPointF(0, note->height())).y(), card->height());
+
+    // Planned again without it: the note goes.
+    JobListStore::instance().removeLine(JobListStore::instance().list().lines.back().id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("stockNote")->isVisible(); }, 10000));
 }

@@ -164,7 +164,7 @@ TEST_F(ScreensUiTest, DeleteNeedsACardThatShowsTheFocusAndCanBeUndone)
     QTest::keyClick(window, Qt::Key_Delete);
     ASSERT_TRUE(QTest::qWaitFor([] { return HistoryStore::instance().entries().size() == 1; }, 3000));
     EXPECT_EQ(HistoryStore::instance().entries().front().id, 2);
-    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted Flat Bar \u2014 Steel"));
+    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted \u2068Flat Bar \u2014 Steel\u2069"));
     QQuickItem* undo = find("snackAction");
     ASSERT_TRUE(QTest::qWaitFor([&] { return undo && undo->isVisible(); }, 2000));
     EXPECT_EQ(undo->property("text").toString(), "Undo");

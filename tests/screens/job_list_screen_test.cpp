@@ -464,7 +464,7 @@ TEST_F(JobListScreenTest, TheJobsScreenListsEveryJobAndWorksOnTheRowShown)
     EXPECT_EQ(at(0, JobsScreenState::LinesRole).toString(), "2 lines");
     EXPECT_EQ(at(0, JobsScreenState::DateRole).toString(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     EXPECT_TRUE(at(0, JobsScreenState::IsOpenRole).toBool());
-    EXPECT_TRUE(at(0, JobsScreenState::DescriptionRole).toString().startsWith("Hall 3, open, "));
+    EXPECT_TRUE(at(0, JobsScreenState::DescriptionRole).toString().startsWith(QString::fromUtf8("\u2068Hall 3\u2069, open, ")));
 
     QSignalSpy opened(&jobs, &JobsScreenState::opened);
     jobs.newList();
@@ -488,7 +488,7 @@ TEST_F(JobListScreenTest, TheJobsScreenListsEveryJobAndWorksOnTheRowShown)
 
     jobs.remove(1);  // "Shed"
     ASSERT_EQ(jobs.rowCount(), 2);
-    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted \u201CShed\u201D"));
+    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted \u201C\u2068Shed\u2069\u201D"));
     SnackHost::instance().act();
     ASSERT_EQ(jobs.rowCount(), 3);
     EXPECT_EQ(at(1, JobsScreenState::NameRole).toString(), "Shed") << "back in its place";

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <csignal>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -688,4 +690,62 @@ TEST_F(JobListUiTest, TwoQuickClicksOnALinesRemoveRemoveOneAndEachComesBack)
     EXPECT_EQ(ids(), (std::vector<std::int64_t>{before[0], before[2], before[3]}));
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(ids(), before);
+// A right-to-left override in the user's own text (a job's name, a material) turns only that text:
+// wherever the window sets it among its own words it is isolated, on screen and to a screen reader.
+TEST_F(JobListUiTest, UserTextIsIsolatedWhereverItIsSetAmongTheWindowsWords)
+{
+    const QString rlo = QString::fromUtf8("\u202E");
+    const auto iso = [](const QString& text) { return QString::fromUtf8("\u2068") + text + QString::fromUtf8("\u2069"); };
+    HistoryEntry odd = flatBar(5);
+    odd.materialName = "\u202ESteel";
+    JobListStore::instance().addLine(odd);
+    JobListStore::instance().setName("\u202EHall 3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(inLine(4, "removeLineButton")); }, 5000));
+    const auto name = [](QQuickItem* item) { return QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name(find("totalsCard")).contains(iso(rlo + "Steel") + QStringLiteral(": ")); }, 2000))
+        << name(find("totalsCard")).toStdString();
+
+    inLine(4, "removeLineButton")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return JobListStore::instance().lineCount() == 4; }, 2000));
+    EXPECT_EQ(SnackHost::instance().text(), QStringLiteral("Removed ") + iso(QString::fromUtf8("Flat Bar \u2014 ") + rlo + "Steel"));
+
+    click(find("jobsButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentScreen() == "jobsScreen" && find("job_0"); }, 5000));
+    EXPECT_TRUE(name(find("job_0")).startsWith(iso(rlo + "Hall 3") + QStringLiteral(", open, "))) << name(find("job_0")).toStdString();
+    QQuickItem* card = find("job_0");
+    for (const char* button : {"renameJobButton", "duplicateJobButton", "deleteJobButton"})
+        EXPECT_TRUE(name(test::findItem(card, QString::fromLatin1(button))).endsWith(QLatin1Char(' ') + iso(rlo + "Hall 3"))) << button;
+}
+
+// A name field takes 200 characters and says so at the limit; a longer paste says it was cut.
+TEST_F(JobListUiTest, ANameFieldSaysItsLimitAndThatAPasteWasCut)
+{
+    QQuickItem* customer = find("listCustomerField");
+    click(customer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return customer->hasActiveFocus(); }, 2000));
+    const auto hint = [&]() -> QString {
+        for (QQuickItem* item : customer->parentItem()->childItems())
+            if (item != customer && item->isVisible())
+                return item->property("text").toString();
+        return {};
+    };
+    EXPECT_EQ(hint(), QString()) << "nothing said below the limit";
+
+    QGuiApplication::clipboard()->setText(QString(250, QLatin1Char('a')));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(customer->property("text").toString(), QString(200, QLatin1Char('a')));
+    EXPECT_EQ(hint(), "Cut to 200 characters: the pasted text was longer");
+    const QString told = QAccessible::queryAccessibleInterface(find("listCustomerField")->parentItem()->childItems().at(1))
+                             ->text(QAccessible::Name);
+    EXPECT_EQ(told, hint()) << "a screen reader reads it too";
+
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(hint(), QString());
+    type("bc");
+    EXPECT_EQ(customer->property("text").toString(), QString(199, QLatin1Char('a')) + QLatin1Char('b'));
+    EXPECT_EQ(hint(), "200 characters at most") << "a key that does not fit is not dropped unseen";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(JobListStore::instance().list().customer, std::string(199, 'a') + 'b');
+    EXPECT_EQ(hint(), QString()) << "said while typing there";
 }

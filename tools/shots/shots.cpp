@@ -305,7 +305,7 @@ int main(int argc, char* argv[])
                     });
                 }
             } else if (what.startsWith(QLatin1String("cutting"))) {
-                // "cutting[:lb|:slow|:pdf|:list]": a workshop's job (IPE 200 and flat bar cut from 6 m bars, a piece no
+                // "cutting[:lb|:slow|:pdf|:list|:many|:error]": a workshop's job (IPE 200 and flat bar cut from 6 m bars, a piece no
                 // bar holds, a line by weight) and its cutting plan open.
                 auto& jobs = velmora::JobListStore::instance();
                 jobs.setName("Hall 3 \u2014 north annex");
@@ -358,14 +358,39 @@ int main(int argc, char* argv[])
                     QCoreApplication::exit(ok ? 0 : 1);
                     return;
                 }
+                // "cutting:many": as "list", with a line of more IPE 200 than a plan takes.
+                if (what.section(QLatin1Char(':'), 1, 1) == QLatin1String("many"))
+                    add(true, 1200, 30000);
                 jobs.requestOpen();
                 // "cutting:list": the job list with its plan made, its totals with the stock to buy.
-                if (what.section(QLatin1Char(':'), 1, 1) == QLatin1String("list"))
+                if (what.section(QLatin1Char(':'), 1, 1) == QLatin1String("list") || what.section(QLatin1Char(':'), 1, 1) == QLatin1String("many"))
                     velmora::CuttingPlanner::instance().start();
                 else
-                    QTimer::singleShot(500, [window] {
+                    QTimer::singleShot(500, [window, what] {
                         if (QQuickItem* button = findItem(window->contentItem(), QStringLiteral("cuttingPlanButton")))
                             QMetaObject::invokeMethod(button, "clicked");
+                        // "cutting:error": texts the plan refuses, each with why under its field.
+                        if (what.section(QLatin1Char(':'), 1, 1) != QLatin1String("error"))
+                            return;
+                        QTimer::singleShot(600, [window] {
+                            for (const char* name : {"addStock", "addOffcut"})
+                                if (QQuickItem* add = findItem(window->contentItem(), QString::fromLatin1(name)))
+                                    QMetaObject::invokeMethod(add, "clicked");
+                        });
+                        QTimer::singleShot(1400, [window] {
+                            const auto refuse = [window](const char* name, const char* text) {
+                                QQuickItem* field = findItem(window->contentItem(), QString::fromLatin1(name));
+                                if (!field)
+                                    return;
+                                field->setProperty("text", QString::fromLatin1(text));
+                                QMetaObject::invokeMethod(field, "take");
+                            };
+                            refuse("stockLength0Input", "6,000");
+                            refuse("stockAvailable0Input", "30000");
+                            refuse("stockPrice1Input", "100000000");
+                            refuse("offcutCount0Input", "1,000");
+                            refuse("kerfFieldInput", "200");
+                        });
                     });
             } else if (what == QLatin1String("nohome")) {
                 // the home screen, with what start-up said
