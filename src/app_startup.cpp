@@ -54,7 +54,6 @@ void configureApplication()
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     // The desktop matches the window to its menu entry by this id, and shows this icon for it.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
-    QGuiApplication::setWindowIcon(appLogoIcon());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // Ask the desktop for its light/dark preference now; the answer is in before the first frame.
@@ -149,6 +148,16 @@ QQuickWindow* openWindow(QQmlApplicationEngine& engine)
     }
     platform::onTerminationSignals([] { emit VelmoraAppState::instance().terminationRequested(); });
     return window;
+}
+
+void setWindowIconAfterFirstFrame(QQuickWindow& window)
+{
+    // Drawing every size of the icon takes a few milliseconds the first frame need not wait for;
+    // the desktop shows the menu entry's icon until then.
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [] { QGuiApplication::setWindowIcon(appLogoIcon()); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void startUpdateCheckAfterFirstFrame(QQuickWindow& window)

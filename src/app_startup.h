@@ -22,6 +22,7 @@ struct StorageLocations {
 };
 
 // Application name, Material style and the en-US locale; call right after QGuiApplication.
+// The window icon follows the first frame (setWindowIconAfterFirstFrame).
 void configureApplication();
 
 // Loads the settings, material and history stores, in this order, each to completion. A store
@@ -38,6 +39,9 @@ WindowFit fitWindow(QSize wanted, QSize minimum, const QRect& available);
 
 // Opens the window root, fitted into its screen's free area; nullptr when the QML fails to load.
 QQuickWindow* openWindow(QQmlApplicationEngine& engine);
+
+// Gives the program its window icon once the window's first frame is on screen.
+void setWindowIconAfterFirstFrame(QQuickWindow& window);
 
 // Runs the silent update check once, right after the window's first frame is on screen.
 void startUpdateCheckAfterFirstFrame(QQuickWindow& window);

@@ -31,6 +31,7 @@ int main(int argc, char* argv[])
     QQuickWindow* window = velmora::openWindow(engine);
     if (!window)
         return 1;
+    velmora::setWindowIconAfterFirstFrame(*window);
     velmora::startUpdateCheckAfterFirstFrame(*window);
     return app.exec();
 }

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPalette>
+#include <QQmlComponent>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -135,6 +137,23 @@ TEST_F(AppShellTest, UpdateCheckStartsOnceAfterTheFirstFrame)
     EXPECT_EQ(UpdateService::instance().navigatorKey(), find("screenStack"));
 }
 
+// The window icon is drawn once the first frame is up, in every size X11 hands to the desktop.
+TEST_F(AppShellTest, TheWindowGetsItsIconAfterTheFirstFrame)
+{
+    QGuiApplication::setWindowIcon(QIcon());
+    loadStores({[&] { return platform::SettingsPreferences::openFile(prefs); }, dir.path()});
+    window = openWindow(engine);
+    ASSERT_NE(window, nullptr);
+    setWindowIconAfterFirstFrame(*window);
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    ASSERT_TRUE(frames.wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->icon().isNull(); }, 2000));
+    const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)));
+    EXPECT_FALSE(sizes.contains(QSize(512, 512))) << "larger than any title bar or switcher shows";
+    QGuiApplication::setWindowIcon(QIcon());
+}
+
 TEST_F(AppShellTest, HomeScreenTogglesLayoutAndOpensScreens)
 {
     start();
@@ -213,7 +232,15 @@ TEST_F(AppShellTest, DraggingARowByItsHandleReordersAndPersists)
     for (int i = 1; i <= steps; ++i) {
         QTest::mouseMove(window, from + QPoint(0, qRound(2.5 * rowHeight * i / steps)), 10);
     }
+    // Lifted, the row casts its shadow: the effect's own file is read only now.
+    auto* layer = find("shapeCard_sheet")->property("layer").value<QObject*>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->property("enabled").toBool());
+    auto* shadow = layer->property("effect").value<QQmlComponent*>();
+    ASSERT_NE(shadow, nullptr) << "a dragged row has a shadow";
+    EXPECT_EQ(shadow->status(), QQmlComponent::Ready) << shadow->errorString().toStdString();
     QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, qRound(2.5 * rowHeight)), 10);
+    EXPECT_EQ(layer->property("effect").value<QQmlComponent*>(), nullptr) << "dropped, it lies flat again";
 
     const QStringList expected = {"flatBar", "roundBar", "sheet"};
     ASSERT_TRUE(QTest::qWaitFor([&] { return SettingsStore::instance().shapeOrder().mid(0, 3) == expected; }, 2000))

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl
 import Velmora
 
 // One row of the home list: tile, name, drag handle.
@@ -48,9 +47,10 @@ Item {
             color: AppState.card
             border.width: row.keyboardCurrent ? 2 : 0
             border.color: AppState.focusOutline
-            // Lifted while dragged: a shadow sets it above the rows it passes.
+            // Lifted while dragged: a shadow sets it above the rows it passes. The shadow's file is
+            // read the first time a row is lifted, so start-up loads none of Material's effects.
             layer.enabled: row.dragging
-            layer.effect: ElevationEffect { elevation: 8 } // qmllint disable unqualified
+            layer.effect: row.dragging ? Qt.createComponent("DragShadow.qml") : null
 
             // Hover and press: a tint of the accent, visible on the card in both themes.
             Rectangle {
