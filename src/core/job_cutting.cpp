@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -93,35 +94,76 @@ Json CutSettings::toJson() const
 
 CutSettings CutSettings::fromJson(const Json& object)
 {
+    return fromJson(object, nullptr);
+}
+
+CutSettings CutSettings::fromJson(const Json& object, ReadTally* tally)
+{
     json::requireObject(object, "cutting settings");
     CutSettings s;
-    const auto nonNegative = [](double v, double fallback) { return std::isfinite(v) && v >= 0 ? v : fallback; };
+    const auto lost = [tally] {
+        if (tally)
+            tally->add("a value of a cutting plan that could not be read", "values of cutting plans that could not be read");
+    };
+    const auto unknown = [tally](const Json& o, std::initializer_list<std::string_view> known) {
+        if (!tally)
+            return;
+        for (const auto& [key, value] : o.items())
+            if (std::find(known.begin(), known.end(), key) == known.end())
+                tally->add("a member of a cutting plan this version does not know",
+                           "members of cutting plans this version does not know");
+    };
+    const auto whole = [&](const Json& o, const char* key) {
+        if (const Json* v = json::member(o, key); v && !json::isWholeInteger(*v))
+            lost();
+    };
+    const auto nonNegative = [&](double v, double fallback) {
+        if (std::isfinite(v) && v >= 0)
+            return v;
+        lost();
+        return fallback;
+    };
     if (const Json* stock = json::member(object, "stock")) {
         if (!stock->is_array())
             json::throwWrongKind("stock", "array", stock->type_name());
         s.stock.clear();
         for (const Json& e : *stock) {
-            if (!e.is_object())
+            if (!e.is_object()) {
+                lost();
                 continue;
+            }
+            unknown(e, {"length", "price", "available"});
+            whole(e, "available");
             StockOffer offer;
             offer.lengthMm = json::number(e, "length", 0);
             offer.pricePerBar = nonNegative(json::number(e, "price", 0), 0);
-            offer.available = std::max<std::int64_t>(0, json::integer(e, "available", 0));
+            const std::int64_t available = json::integer(e, "available", 0);
+            offer.available = std::max<std::int64_t>(0, available);
+            if (available < 0)
+                lost();
             if (usable(offer.lengthMm))
                 s.stock.push_back(offer);
+            else
+                lost();
         }
     }
     if (const Json* offcuts = json::member(object, "offcuts")) {
         if (!offcuts->is_array())
             json::throwWrongKind("offcuts", "array", offcuts->type_name());
         for (const Json& e : *offcuts) {
-            if (!e.is_object())
+            if (!e.is_object()) {
+                lost();
                 continue;
+            }
+            unknown(e, {"length", "count"});
+            whole(e, "count");
             OffcutInStock o;
             o.lengthMm = json::number(e, "length", 0);
             o.count = json::integer(e, "count", 1);
             if (usable(o.lengthMm) && o.count > 0)
                 s.offcuts.push_back(o);
+            else
+                lost();
         }
     }
     s.kerfMm = nonNegative(json::number(object, "kerf", s.kerfMm), s.kerfMm);

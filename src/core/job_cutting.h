@@ -8,6 +8,7 @@
 
 #include "core/cutting_plan.h"
 #include "core/json_text.h"
+#include "core/read_report.h"
 
 namespace velmora {
 
@@ -44,6 +45,9 @@ struct CutSettings {
     // Missing or null members take the defaults; entries of no length are skipped. Throws
     // Json::type_error for a member of the wrong kind.
     static CutSettings fromJson(const Json& json);
+    // The same, counting in `tally` what is skipped or repaired, and the members of stock lengths
+    // and offcuts this version does not know (the settings' own members are the caller's).
+    static CutSettings fromJson(const Json& json, ReadTally* tally);
 };
 
 // A job's plan inputs, per group key. Empty: the job has no plan.

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "core/number_text.h"
@@ -86,47 +89,99 @@ void appendJobMembers(std::string& out, const JobList& list)
     }
 }
 
+// What the job list's reader counts, worded once.
+void note(ReadTally* tally, std::string_view one, std::string_view many)
+{
+    if (tally)
+        tally->add(one, many);
+}
+
+constexpr std::string_view jobKeys[] = {"name", "note", "lines", "id", "date", "customer", "reference", "cutting"};
+constexpr std::string_view groupKeys[] = {"group", "stock", "offcuts", "kerf", "trim", "keepFrom"};
+
+template <std::size_t N>
+bool known(const std::string_view (&keys)[N], std::string_view key)
+{
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
 // The plan's inputs are easily made again: a member this version cannot read costs the plan, not
 // the job.
-JobCutting cuttingFromJson(const Json& object)
+JobCutting cuttingFromJson(const Json& object, ReadTally* tally)
 {
     JobCutting cutting;
     const Json* groups = json::member(object, "cutting");
-    if (!groups || !groups->is_array())
+    if (!groups)
         return cutting;
+    if (!groups->is_array()) {
+        note(tally, "a cutting plan that could not be read", "cutting plans that could not be read");
+        return cutting;
+    }
     for (const Json& group : *groups) {
         try {
             if (!group.is_object())
-                continue;
+                throw Json::type_error::create(302, "a group must be an object", nullptr);
             const std::string key = json::text(group, "group", "");
-            if (!key.empty() && !cutting.find(key))
-                cutting.set(key, CutSettings::fromJson(group));
+            if (key.empty() || cutting.find(key))
+                throw Json::type_error::create(302, "a group needs a key of its own", nullptr);
+            for (const auto& [name, value] : group.items())
+                if (!known(groupKeys, name))
+                    note(tally, "a member of a cutting plan this version does not know",
+                         "members of cutting plans this version does not know");
+            cutting.set(key, CutSettings::fromJson(group, tally));
         } catch (const Json::exception&) {
+            note(tally, "a group of a cutting plan that could not be read", "groups of cutting plans that could not be read");
         }
     }
     return cutting;
 }
 
-JobList jobFromJson(const Json& object, std::string_view what)
+// `top`: the file's own object, whose "jobs" belongs to the book.
+JobList jobFromJson(const Json& object, std::string_view what, ReadTally* tally, bool top)
 {
     json::requireObject(object, what);
     JobList list;
     list.id = json::integer(object, "id", list.id);
+    if (const Json* id = json::member(object, "id"); tally && id && !json::isWholeInteger(*id))
+        recordNotes::notWhole(*tally);
     list.name = json::text(object, "name", list.name);
     list.note = json::text(object, "note", list.note);
     list.date = json::text(object, "date", list.date);
     list.customer = json::text(object, "customer", list.customer);
     list.reference = json::text(object, "reference", list.reference);
-    list.cutting = cuttingFromJson(object);
+    list.cutting = cuttingFromJson(object, tally);
     if (const Json* lines = json::member(object, "lines")) {
         if (!lines->is_array())
             json::throwWrongKind("lines", "array", lines->type_name());
         for (const Json& line : *lines) {
             if (line.is_object())
-                list.lines.push_back(HistoryEntry::fromJson(line));
+                list.lines.push_back(HistoryEntry::fromJson(line, tally));
+            else
+                note(tally, "a line that is not an object", "lines that are not objects");
         }
     }
+    for (const auto& [key, value] : object.items()) {
+        if (known(jobKeys, key) || (top && key == "jobs"))
+            continue;
+        if (!list.extra.is_object())
+            list.extra = Json::object();
+        list.extra[key] = value;
+    }
     return list;
+}
+
+// An id no job in `taken` has: one past the largest, or at the very end of the range the smallest
+// positive one that is free.
+std::int64_t freshJobId(const std::set<std::int64_t>& taken)
+{
+    if (taken.empty())
+        return 1;
+    if (*taken.rbegin() < std::numeric_limits<std::int64_t>::max())
+        return *taken.rbegin() + 1;
+    std::int64_t id = 1;
+    while (taken.count(id))
+        ++id;
+    return id;
 }
 
 } // namespace
@@ -135,13 +190,14 @@ std::string encodeJobList(const JobList& list)
 {
     std::string out;
     appendJobMembers(out, list);
+    appendJsonMembers(out, list.extra);
     out += '}';
     return out;
 }
 
 JobList decodeJobList(const std::string& text)
 {
-    return jobFromJson(Json::parse(text), "the job list");
+    return jobFromJson(parseJson(text), "the job list", nullptr, true);
 }
 
 std::string encodeJobBook(const JobBook& book)
@@ -154,26 +210,53 @@ std::string encodeJobBook(const JobBook& book)
             out += ',';
         out += encodeJobList(book.others[i]);
     }
-    out += "]}";
+    out += ']';
+    appendJsonMembers(out, book.open.extra);
+    out += '}';
     return out;
 }
 
 JobBook decodeJobBook(const std::string& text)
 {
-    const Json root = Json::parse(text);
+    return decodeJobBook(text, nullptr);
+}
+
+JobBook decodeJobBook(const std::string& text, ReadReport* report)
+{
+    const Json root = parseJson(text);
+    ReadTally counted;
+    ReadTally* tally = report ? &counted : nullptr;
     JobBook book;
-    book.open = jobFromJson(root, "the job list");
+    book.open = jobFromJson(root, "the job list", tally, true);
     if (const Json* jobs = json::member(root, "jobs")) {
         if (!jobs->is_array())
             json::throwWrongKind("jobs", "array", jobs->type_name());
+        // Each job keeps its own id unless an earlier one has it; the others get new ones after
+        // every job's own is known, so that a new id never takes a later job's.
+        std::set<std::int64_t> taken{book.open.id};
+        std::vector<std::size_t> renamed;
         for (const Json& job : *jobs) {
-            if (!job.is_object())
+            if (!job.is_object()) {
+                note(tally, "a job that is not an object", "jobs that are not objects");
                 continue;
-            JobList other = jobFromJson(job, "a job");
-            if (!book.find(other.id))
-                book.others.push_back(std::move(other));
+            }
+            book.others.push_back(jobFromJson(job, "a job", tally, false));
+            if (!json::member(job, "id")) {
+                note(tally, "a job without an id (given a new one)", "jobs without ids (given new ones)");
+                renamed.push_back(book.others.size() - 1);
+            } else if (!taken.insert(book.others.back().id).second) {
+                note(tally, "a job with the same id as another (given a new one)",
+                     "jobs with the same id as others (given new ones)");
+                renamed.push_back(book.others.size() - 1);
+            }
+        }
+        for (const std::size_t i : renamed) {
+            book.others[i].id = freshJobId(taken);
+            taken.insert(book.others[i].id);
         }
     }
+    if (report)
+        counted.addTo(*report);
     return book;
 }
 

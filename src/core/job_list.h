@@ -7,6 +7,7 @@
 
 #include "core/history/history_entry.h"
 #include "core/job_cutting.h"
+#include "core/read_report.h"
 #include "core/weight_unit.h"
 
 namespace velmora {
@@ -25,6 +26,9 @@ struct JobList {
     std::vector<HistoryEntry> lines;
     // The cutting plan's inputs per group of lines; empty until the user makes a plan.
     JobCutting cutting;
+    // The job's members this version does not know, in file order, written back after the known
+    // ones; null when there are none.
+    Json extra;
 
     bool operator==(const JobList&) const = default;
     bool blank() const { return lines.empty() && note.empty() && customer.empty() && reference.empty(); }
@@ -46,19 +50,27 @@ struct JobBook {
 // [{"group":key, "stock":…, …}]) when there is a plan; a reader that does not know them skips them.
 std::string encodeJobList(const JobList& list);
 // Reads what encodeJobList wrote. Missing or null members take the defaults, line elements that are
-// not objects are skipped. Throws Json::parse_error for text that is not JSON, Json::out_of_range for
-// a number beyond the double range, and Json::type_error for a top value that is not an object or a
-// member of the wrong kind.
+// not objects are skipped, members this version does not know are kept in `extra` (the lines' in
+// theirs). Throws Json::parse_error for text that is not JSON or nests deeper than maxJsonDepth,
+// Json::out_of_range for a number beyond the double range, and Json::type_error for a top value that
+// is not an object or a member of the wrong kind.
 JobList decodeJobList(const std::string& text);
 
 // The job list file: the open job's members at the top, as a file with one list had them, so a
 // reader of that format reads the open job; then "jobs": [the other jobs, each as encodeJobList
 // writes it].
 std::string encodeJobBook(const JobBook& book);
+// The open job's unknown members follow "jobs".
 // Reads what encodeJobBook wrote, and a file with one list as its open job. Elements of "jobs" that
-// are not objects, and jobs whose id is already taken, are skipped; throws as decodeJobList does,
-// also for "jobs" that is not an array.
+// are not objects are skipped; a job there without an id, or with one an earlier job has, is kept
+// under an id no job has (the largest one plus one). Throws as decodeJobList does, also for "jobs"
+// that is not an array.
 JobBook decodeJobBook(const std::string& text);
+// The same, adding to `report` what the file held that the book cannot keep as it was: jobs and
+// lines that are not objects, jobs given a new id, cutting plans or their values that could not be
+// read, members inside lines and plans this version does not know, counts or ids that are not whole
+// numbers. A file this version wrote reads complete.
+JobBook decodeJobBook(const std::string& text, ReadReport* report);
 
 // The line with another number of pieces, weighed again through the engine from its own inputs
 // (the area it was weighed by, or for a shape without a length its dimensions). Throws

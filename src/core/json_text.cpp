@@ -162,6 +162,47 @@ void appendCompactJson(std::string& out, const Json& value)
     out += "null";
 }
 
+void appendJsonMembers(std::string& out, const Json& object)
+{
+    if (!object.is_object())
+        return;
+    for (const auto& [key, member] : object.items()) {
+        out += ',';
+        appendString(out, key);
+        out += ':';
+        appendCompactJson(out, member);
+    }
+}
+
+void requireShallowJson(std::string_view text, std::size_t limit)
+{
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;  // the escaped character, a quote included, does not end the string
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                throw Json::parse_error::create(
+                    101, i + 1, "nested deeper than " + std::to_string(limit) + " levels", nullptr);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
+Json parseJson(std::string_view text)
+{
+    requireShallowJson(text);
+    return Json::parse(text);
+}
+
 std::string compactJson(const Json& value)
 {
     std::string out;
@@ -217,6 +258,20 @@ std::int64_t integer(const Json& object, std::string_view key, std::int64_t fall
     if (!v->is_number_float())
         wrongKind(*v, key, "a number");
     return integerFrom(v->get<double>(), fallback);
+}
+
+bool isWholeInteger(double value)
+{
+    return std::trunc(value) == value && value >= -9223372036854775808.0 && value < 9223372036854775808.0;
+}
+
+bool isWholeInteger(const Json& value)
+{
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (value.is_number_float())
+        return isWholeInteger(value.get<double>());
+    return true;
 }
 
 std::int64_t integerFrom(double value, std::int64_t fallback)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include "core/json_depth.h"
 
 namespace velmora {
 
@@ -16,10 +19,16 @@ using Json = nlohmann::ordered_json;
 // is replaced by U+FFFD so that the text always parses again.
 std::string compactJson(const Json& value);
 void appendCompactJson(std::string& out, const Json& value);
+// The members of `object` as they follow others inside an object: ,"key":value… (nothing for a
+// value that is not an object). For the unknown members a record keeps.
+void appendJsonMembers(std::string& out, const Json& object);
 // The same forms for one string, one float and one integer.
 void appendJsonString(std::string& out, std::string_view text);
 void appendJsonNumber(std::string& out, double value);
 void appendJsonInteger(std::string& out, std::int64_t value);
+
+// Json::parse behind requireShallowJson: the one way to parse text from outside.
+Json parseJson(std::string_view text);
 
 // Readers shared by the records' fromJson: a missing or null member gives the fallback, a member of
 // another JSON kind throws Json::type_error naming the key.
@@ -32,6 +41,9 @@ double number(const Json& object, std::string_view key, double fallback);
 // A fractional number is cut toward zero; values beyond the 64-bit range saturate.
 std::int64_t integer(const Json& object, std::string_view key, std::int64_t fallback);
 bool boolean(const Json& object, std::string_view key, bool fallback);
+// False for a number that integer() would cut or saturate; true for any other value.
+bool isWholeInteger(const Json& value);
+bool isWholeInteger(double value);
 
 // The pieces of the readers above, for code that reads JSON without building a Json value.
 std::int64_t integerFrom(double value, std::int64_t fallback);  // cut toward zero, saturated; NaN: fallback

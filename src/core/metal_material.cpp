@@ -29,7 +29,7 @@ DecodedMaterials decodeCustomMaterials(const std::string& text)
 {
     DecodedMaterials out;
     try {
-        const Json root = Json::parse(text);
+        const Json root = parseJson(text);
         if (!root.is_array())
             throw Json::type_error::create(302, "customMaterials must be an array", &root);
         for (const Json& element : root) {

@@ -250,7 +250,7 @@ CutSettings SettingsStore::cutSettingsFor(const std::string& shapeId) const
         if (const auto text = m_preferences->text(QStringLiteral("cutting/") + QString::fromStdString(shapeId))) {
             // Kept by this program, but any text may be there: what cannot be read gives the defaults.
             try {
-                return CutSettings::fromJson(Json::parse(text->toStdString()));
+                return CutSettings::fromJson(parseJson(text->toStdString()));
             } catch (const Json::exception&) {
             }
         }

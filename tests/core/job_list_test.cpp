@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/history/history_file.h"
 #include "core/job_list.h"
 #include "core/number_text.h"
 
@@ -237,8 +239,12 @@ TEST(JobList, TheFileKeepsEveryJobAndAReaderOfOneListReadsTheOpenOne)
         std::size_t others;
     };
     for (const Case& c : {Case{R"({"jobs":null})", 0}, Case{R"({"jobs":[1,"x",null,{"id":3}]})", 1},
-                          Case{R"({"id":3,"jobs":[{"id":3},{"id":4},{"id":4}]})", 1}}) {
-        EXPECT_EQ(decodeJobBook(c.text).others.size(), c.others) << c.text << ": non-objects and taken ids are skipped";
+                          Case{R"({"id":3,"jobs":[{"id":3},{"id":4},{"id":4}]})", 3}, Case{R"({"jobs":[{},{}]})", 2}}) {
+        const JobBook read = decodeJobBook(c.text);
+        EXPECT_EQ(read.others.size(), c.others) << c.text << ": non-objects are skipped, every job is kept";
+        std::set<std::int64_t> ids{read.open.id};
+        for (const JobList& job : read.others)
+            EXPECT_TRUE(ids.insert(job.id).second) << c.text << ": a taken or missing id is replaced by a free one";
     }
     for (const char* text : {R"({"jobs":{}})", R"({"jobs":[{"lines":5}]})", R"({"jobs":[{"id":"3"}]})", "[]"}) {
         EXPECT_THROW(decodeJobBook(text), Json::type_error) << text;
@@ -483,4 +489,121 @@ TEST(JobList, ALineWithOtherPiecesIsWeighedAgain)
     HistoryEntry unknown = flat;
     unknown.shapeId = "octagon";
     EXPECT_THROW(lineWithPieces(unknown, 2), CalcException);
+}
+
+// A file this version did not write, or not whole: the reader keeps every job it can, gives a
+// taken or missing id a free one, and says what it skipped or repaired, so the file can be kept
+// before it is written over.
+TEST(JobListReport, AFileNotFullyUnderstoodSaysWhatItCouldNotKeep)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> dropped;
+    };
+    const Case cases[] = {
+        {R"({"id":1,"jobs":[{"id":3,"name":"A","lines":[{},{}]},{"id":3,"name":"Job 3","lines":[{},{},{},{}]}]})",
+         {"a job with the same id as another (given a new one)"}},
+        {R"({"id":5,"jobs":[{"name":"A"},{"name":"B","id":null}]})", {"2 jobs without ids (given new ones)"}},
+        {R"({"jobs":["Job 3",{"id":2}]})", {"a job that is not an object"}},
+        {R"({"lines":[5,{}],"jobs":[{"id":2,"lines":[true]}]})", {"2 lines that are not objects"}},
+        {R"({"lines":[{"result":{"kgPerPiece":1,"colour":"red"}}]})",
+         {"a member of a dimension or result this version does not know"}},
+        {R"({"lines":[{"dims":{"W":{"v":5,"u":"mm","tolerance":0.1}},"length":{"v":6,"grade":2}}]})",
+         {"2 members of dimensions or results this version does not know"}},
+        {R"({"id":2.5,"lines":[{"pieces":1.5,"id":18446744073709551615,"result":{"pieces":2}}]})",
+         {"3 counts or ids that are not whole numbers"}},
+        {R"({"cutting":{"group":"g"}})", {"a cutting plan that could not be read"}},
+        {R"({"cutting":[{"stock":[]},5,{"group":"g"},{"group":"g"},{"group":"h","kerf":"3"}]})",
+         {"4 groups of cutting plans that could not be read"}},
+        {R"({"cutting":[{"group":"g","kerf":-1,"stock":[1,{"length":0},{"length":6000,"available":-2}],"offcuts":[{"length":5,"count":0}]}]})",
+         {"5 values of cutting plans that could not be read"}},
+        {R"({"cutting":[{"group":"g","colour":"red","stock":[{"length":6000,"grade":"S235"}]}]})",
+         {"2 members of cutting plans this version does not know"}},
+        {R"({"lines":[1],"jobs":["x",{"name":"no id"}]})",
+         {"a line that is not an object", "a job that is not an object", "a job without an id (given a new one)"}},
+    };
+    for (const Case& c : cases) {
+        ReadReport report;
+        const JobBook book = decodeJobBook(c.text, &report);
+        EXPECT_EQ(report.dropped, c.dropped) << c.text;
+        EXPECT_FALSE(report.complete()) << c.text;
+        EXPECT_EQ(book, decodeJobBook(c.text)) << c.text << ": the report changes nothing of what is read";
+        ReadReport again;
+        EXPECT_EQ(decodeJobBook(encodeJobBook(book), &again), book) << c.text;
+        EXPECT_TRUE(again.complete()) << c.text << ": what was kept is written whole";
+    }
+
+    // The job whose id was taken keeps its lines under an id no job has.
+    const JobBook twice = decodeJobBook(cases[0].text);
+    ASSERT_EQ(twice.others.size(), 2u);
+    EXPECT_EQ(twice.others[1].name, "Job 3");
+    EXPECT_EQ(twice.others[1].lines.size(), 4u);
+    EXPECT_EQ(twice.others[1].id, 4) << "one past the largest id";
+    const JobBook none = decodeJobBook(cases[1].text);
+    ASSERT_EQ(none.others.size(), 2u);
+    EXPECT_EQ(none.others[0].id, 6);
+    EXPECT_EQ(none.others[1].id, 7);
+    EXPECT_EQ(decodeJobBook(R"({"id":9223372036854775807,"jobs":[{"id":1},{}]})").others.at(1).id, 2)
+        << "at the end of the range, the smallest free id";
+}
+
+// Members this version does not know, of the file, of a job and of a line, are kept and written
+// back after the known ones, unchanged; a change to one is a change of the book.
+TEST(JobListReport, UnknownMembersAreKeptInTheirPlace)
+{
+    std::string lineText = encodeHistory({line("Steel", 12.5, 2, 3.25, "EUR")});
+    lineText = lineText.substr(1, lineText.size() - 3) + R"(,"grade":"S355","heat":{"no":[7,2.5,null,true]}})";
+    const std::string text = R"({"name":"Open","note":"","lines":[)" + lineText
+                             + R"(],"id":1,"date":"","jobs":[{"name":"B","note":"","lines":[],"id":2,"date":"",)"
+                             + R"("priority":{"level":[1,{"x":-3}]}}],"colour":"red","schema":7})";
+    ReadReport report;
+    const JobBook book = decodeJobBook(text, &report);
+    EXPECT_TRUE(report.complete()) << (report.dropped.empty() ? "" : report.dropped.front());
+    EXPECT_EQ(book.open.extra, Json::parse(R"({"colour":"red","schema":7})"));
+    ASSERT_EQ(book.open.lines.size(), 1u);
+    EXPECT_EQ(book.open.lines[0].extra, Json::parse(R"({"grade":"S355","heat":{"no":[7,2.5,null,true]}})"));
+    ASSERT_EQ(book.others.size(), 1u);
+    EXPECT_EQ(book.others[0].extra, Json::parse(R"({"priority":{"level":[1,{"x":-3}]}})"));
+    EXPECT_EQ(encodeJobBook(book), text) << "byte for byte";
+    EXPECT_EQ(decodeJobList(text), book.open) << "a reader of one list keeps them too";
+
+    // Wherever they stood, they are written after the known members.
+    const JobBook first = decodeJobBook(R"({"colour":"red","name":"A","jobs":[{"x":1,"id":4}]})");
+    EXPECT_EQ(encodeJobBook(first),
+              R"({"name":"A","note":"","lines":[],"id":0,"date":"","jobs":[{"name":"Job","note":"","lines":[],"id":4,"date":"","x":1}],"colour":"red"})");
+
+    JobBook changed = book;
+    changed.others[0].extra["priority"] = "high";
+    EXPECT_NE(changed, book);
+    changed = book;
+    changed.open.lines[0].extra["grade"] = "S235";
+    EXPECT_NE(changed, book);
+}
+
+// What this version writes it reads whole, whatever the book holds; so does a file with one list.
+TEST(JobListReport, AFileThisVersionWroteReadsComplete)
+{
+    JobBook book;
+    book.open = JobList{.id = 7, .name = "Hall 3", .customer = "Nordic Steel", .reference = "PO-1", .date = "2026-12-17T09:00:00.000",
+                        .lines = {line("Steel", 12.5, 2, 3.25, "EUR"), line("Brass", 1, 1, 0, "EUR")}};
+    book.open.lines[1].section = "IPE 200";
+    book.open.lines[1].weightUnit = "lb";
+    book.open.lines[1].weightKg = 4;
+    book.open.lines[1].length.reset();
+    book.open.lines[1].result.lengthMm.reset();
+    CutSettings settings;
+    settings.stock = {StockOffer{6000, 12.5, 4}, StockOffer{12000, 0, 0}};
+    settings.offcuts = {OffcutInStock{1500, 2}};
+    settings.kerfMm = 2.5;
+    book.open.cutting.set("flatBar|W=50;|Steel|7.85", settings);
+    book.others = {JobList{.id = 9, .name = "Shed", .lines = {line("Brass", 1, 1, 0, "EUR")}}, JobList{.id = 0}};
+    book.others[0].extra = Json::parse(R"({"x":[1,{"y":null}]})");
+
+    for (const std::string& text : {encodeJobBook(book), encodeJobBook(JobBook{}), encodeJobList(book.open)}) {
+        ReadReport report;
+        decodeJobBook(text, &report);
+        EXPECT_TRUE(report.complete()) << text << ": " << (report.dropped.empty() ? "" : report.dropped.front());
+    }
+    ReadReport report;
+    EXPECT_EQ(decodeJobBook(encodeJobBook(book), &report), book);
 }

@@ -1,6 +1,8 @@
 // libFuzzer target for the history file: the streaming reader must never fail unsafely, and must
-// agree with the reader of parsed Json records (the same records, or both refuse the file). What a
-// history card makes of each record (its date, its size and dimensions line) is made safely too.
+// agree with the reader of parsed Json records (the same records, the members it keeps included,
+// or both refuse the file). What it read writes back to text that reads as the same records,
+// whole. What a history card makes of each record (its date, its size and dimensions line) is made
+// safely too.
 //   bash scripts/fuzz.sh history_reader
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +24,7 @@ namespace {
 std::optional<std::vector<HistoryEntry>> throughJson(const std::string& text)
 {
     try {
-        const Json root = Json::parse(text);
+        const Json root = velmora::parseJson(text);
         if (!root.is_array())
             return std::nullopt;
         std::vector<HistoryEntry> out;
@@ -47,8 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (streamed != throughJson(text))
         std::abort();
-    // What was read writes back to text that reads as the same records.
-    if (streamed && velmora::decodeHistory(velmora::encodeHistory(*streamed)) != *streamed)
+    std::optional<std::vector<HistoryEntry>> reported;
+    try {
+        velmora::ReadReport report;
+        reported = velmora::decodeHistory(text, &report);
+    } catch (const std::exception&) {
+    }
+    if (reported != streamed)
+        std::abort();
+    // What was read writes back to text that reads as the same records, with nothing to report.
+    velmora::ReadReport again;
+    if (streamed && (velmora::decodeHistory(velmora::encodeHistory(*streamed), &again) != *streamed || !again.complete()))
         std::abort();
     for (const HistoryEntry& e : streamed.value_or(std::vector<HistoryEntry>{})) {
         // A date that reads is a real moment of a real day.

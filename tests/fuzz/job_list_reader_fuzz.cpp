@@ -1,6 +1,7 @@
 // libFuzzer target for the job list file: the reader must never fail unsafely, and what it reads
-// must write back to text that reads as the same jobs, which the CSV export then writes whole. A
-// reader of one list reads the same text as the open job.
+// must write back to text that reads as the same jobs, whole (nothing to report), which the CSV
+// export then writes whole. A reader of one list reads the same text as the open job; the reader
+// that reports reads what the one that does not reads.
 //   bash scripts/fuzz.sh job_list_reader
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         book = velmora::decodeJobBook(text);
     } catch (const std::exception&) {
     }
+    std::optional<velmora::JobBook> reported;
+    velmora::ReadReport report;
+    try {
+        reported = velmora::decodeJobBook(text, &report);
+    } catch (const std::exception&) {
+    }
+    if (reported != book)
+        std::abort();
     std::optional<velmora::JobList> one;
     try {
         one = velmora::decodeJobList(text);
@@ -40,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!book)
         return 0;
     const std::string written = velmora::encodeJobBook(*book);
-    if (velmora::decodeJobBook(written) != *book || velmora::decodeJobList(written) != book->open)
+    velmora::ReadReport again;
+    if (velmora::decodeJobBook(written, &again) != *book || !again.complete()
+        || velmora::decodeJobList(written) != book->open)
         std::abort();
     checkCsv(book->open);
     for (const velmora::JobList& job : book->others) {

@@ -1,6 +1,8 @@
 #include "core/history/history_entry.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 #include <exception>
 #include <stdexcept>
 #include <unordered_map>
@@ -32,7 +34,46 @@ std::string trim(double value)
     return text;
 }
 
+// Counts what fromJson cannot keep of an object it reads: unknown members and, for the integer
+// members, values that are not whole.
+void noteObject(const Json& object, std::initializer_list<std::string_view> known,
+                std::initializer_list<std::string_view> integers, ReadTally* tally)
+{
+    if (!tally)
+        return;
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            recordNotes::unknownInside(*tally);
+        else if (std::find(integers.begin(), integers.end(), key) != integers.end() && !json::isWholeInteger(value))
+            recordNotes::notWhole(*tally);
+    }
+}
+
+constexpr std::string_view recordKeys[] = {"id",     "date",     "shapeId", "shapeName", "materialName", "density",
+                                           "dims",   "mode",     "length",  "weightKg",  "pieces",       "kgPrice",
+                                           "currency", "section", "weightUnit", "result"};
+
 } // namespace
+
+namespace recordNotes {
+
+void unknownInside(ReadTally& tally)
+{
+    tally.add("a member of a dimension or result this version does not know",
+              "members of dimensions or results this version does not know");
+}
+
+void notWhole(ReadTally& tally)
+{
+    tally.add("a count or id that is not a whole number", "counts or ids that are not whole numbers");
+}
+
+bool isKnownKey(std::string_view key)
+{
+    return std::find(std::begin(recordKeys), std::end(recordKeys), key) != std::end(recordKeys);
+}
+
+} // namespace recordNotes
 
 Unit DimValue::unitEnum() const
 {
@@ -136,14 +177,27 @@ Json HistoryEntry::toJson() const
     if (!weightUnit.empty())
         out["weightUnit"] = weightUnit;
     out["result"] = calcResultToJson(result);
+    if (extra.is_object())
+        for (const auto& [key, value] : extra.items())
+            out[key] = value;
     return out;
 }
 
 HistoryEntry HistoryEntry::fromJson(const Json& json)
 {
+    return fromJson(json, nullptr);
+}
+
+HistoryEntry HistoryEntry::fromJson(const Json& json, ReadTally* tally)
+{
     json::requireObject(json, "record");
     HistoryEntry e;
+    const auto whole = [&](const char* key) {
+        if (const Json* v = json::member(json, key); tally && v && !json::isWholeInteger(*v))
+            recordNotes::notWhole(*tally);
+    };
     e.id = json::integer(json, "id", 0);
+    whole("id");
     e.date = json::text(json, "date", "");
     e.shapeId = json::text(json, "shapeId", "");
     e.shapeName = json::text(json, "shapeName", "");
@@ -155,15 +209,18 @@ HistoryEntry HistoryEntry::fromJson(const Json& json)
         for (const auto& [key, value] : dims->items()) {
             json::requireObject(value, key);
             e.dims.emplace_back(key, DimValue::fromJson(value));
+            noteObject(value, {"v", "u"}, {}, tally);
         }
     }
     e.mode = json::text(json, "mode", "byLength");
     if (const Json* length = json::member(json, "length")) {
         json::requireObject(*length, "length");
         e.length = DimValue::fromJson(*length);
+        noteObject(*length, {"v", "u"}, {}, tally);
     }
     e.weightKg = optionalNumber(json, "weightKg");
     e.pieces = json::integer(json, "pieces", 1);
+    whole("pieces");
     e.kgPrice = json::number(json, "kgPrice", 0);
     e.currency = json::text(json, "currency", "SAR");
     e.section = json::text(json, "section", "");
@@ -171,6 +228,15 @@ HistoryEntry HistoryEntry::fromJson(const Json& json)
     if (const Json* result = json::member(json, "result")) {
         json::requireObject(*result, "result");
         e.result = calcResultFromJson(*result);
+        noteObject(*result, {"kgPerPiece", "totalKg", "lengthMm", "pricePerPiece", "totalPrice", "areaMm2", "pieces"},
+                   {"pieces"}, tally);
+    }
+    for (const auto& [key, value] : json.items()) {
+        if (!recordNotes::isKnownKey(key)) {
+            if (!e.extra.is_object())
+                e.extra = Json::object();
+            e.extra[key] = value;
+        }
     }
     return e;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/json_text.h"
+#include "core/read_report.h"
 #include "core/shape_def.h"
 #include "core/calc_engine.h"
 
@@ -50,6 +51,9 @@ struct HistoryEntry {
     // price above stay in kg and per kg whatever it says; it only brings the entry back as typed.
     std::string weightUnit;
     CalcResult result;
+    // The record's members this version does not know, in file order, written back after the known
+    // ones; null when there are none.
+    Json extra;
 
     CalcMode modeEnum() const;         // byWeight only for exactly "byWeight"
     std::string dimsSummary() const;   // "50 x 5 mm", "60 mm x 4 cm x 2.50 mm"
@@ -58,8 +62,18 @@ struct HistoryEntry {
     // missing or null members and throws Json::type_error for a value of the wrong kind.
     Json toJson() const;
     static HistoryEntry fromJson(const Json& json);
+    // The same, also counting in `tally` what the record cannot keep: members of its dimensions,
+    // length or result this version does not know, and a count or id that is not a whole number.
+    static HistoryEntry fromJson(const Json& json, ReadTally* tally);
 
     bool operator==(const HistoryEntry&) const = default;
 };
+
+// What the readers of records count, worded the same by each.
+namespace recordNotes {
+void unknownInside(ReadTally& tally);  // a member of a dimension, the length or the result
+void notWhole(ReadTally& tally);       // an integer field given with a fraction or beyond 64 bits
+bool isKnownKey(std::string_view key);  // a member of the record this version reads
+} // namespace recordNotes
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
@@ -92,7 +93,9 @@ void appendEntry(std::string& out, const HistoryEntry& e)
     appendOptionalNumber(out, r.areaMm2);
     out += ",\"pieces\":";
     appendJsonInteger(out, r.pieces);
-    out += "}}";
+    out += '}';
+    appendJsonMembers(out, e.extra);
+    out += '}';
 }
 
 // Reads the history array straight into records, without building Json values: the same rules as
@@ -104,27 +107,57 @@ public:
     std::vector<HistoryEntry> entries;
     std::exception_ptr error;  // a Json::parse_error, Json::out_of_range or Json::type_error
 
-    bool null() override { return scalar(Kind::null); }
-    bool boolean(bool) override { return scalar(Kind::boolean); }
-    bool number_integer(number_integer_t v) override { return number(static_cast<double>(v), v); }
+    ReadTally* tally = nullptr;  // counts what the records cannot keep, when given
+
+    bool null() override { return m_capture ? capture(Json(nullptr)) : scalar(Kind::null); }
+    bool boolean(bool v) override
+    {
+        m_bool = v;
+        return m_capture ? capture(Json(v)) : scalar(Kind::boolean);
+    }
+    bool number_integer(number_integer_t v) override
+    {
+        if (m_capture)
+            return capture(Json(v));
+        m_raw = Json::value_t::number_integer;
+        m_rawInteger = v;
+        m_whole = true;
+        return number(static_cast<double>(v), v);
+    }
     bool number_unsigned(number_unsigned_t v) override
     {
+        if (m_capture)
+            return capture(Json(v));
+        m_raw = Json::value_t::number_unsigned;
+        m_rawUnsigned = v;
+        m_whole = v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
         return number(static_cast<double>(v), json::integerFrom(static_cast<std::uint64_t>(v)));
     }
-    bool number_float(number_float_t v, const string_t&) override { return number(v, std::nullopt); }
+    bool number_float(number_float_t v, const string_t&) override
+    {
+        if (m_capture)
+            return capture(Json(v));
+        m_raw = Json::value_t::number_float;
+        m_whole = json::isWholeInteger(v);
+        return number(v, std::nullopt);
+    }
     bool string(string_t& v) override
     {
+        if (m_capture)
+            return capture(Json(std::move(v)));
         m_text = &v;
         return scalar(Kind::string);
     }
     bool binary(binary_t&) override { return scalar(Kind::binary); }
-    bool start_object(std::size_t) override { return container(true); }
-    bool start_array(std::size_t) override { return container(false); }
-    bool end_object() override { return end(); }
-    bool end_array() override { return end(); }
+    bool start_object(std::size_t) override { return m_capture ? captureContainer(Json::object()) : container(true); }
+    bool start_array(std::size_t) override { return m_capture ? captureContainer(Json::array()) : container(false); }
+    bool end_object() override { return m_capture ? captureEnd() : end(); }
+    bool end_array() override { return m_capture ? captureEnd() : end(); }
     bool key(string_t& k) override
     {
-        if (m_skip == 0)
+        if (m_capture)
+            m_capture->key = k;
+        else if (m_skip == 0)
             m_key = k;
         return true;
     }
@@ -141,6 +174,87 @@ public:
     }
 
 private:
+    // A member of a record this version does not know, built as the parsed Json would hold it so
+    // that it is written back unchanged.
+    struct Capture {
+        std::string member;        // its name in the record
+        Json value;
+        std::vector<Json*> open;   // the arrays and objects not yet ended, innermost last
+        std::string key;           // the key of the next value in the innermost object
+    };
+
+    // The current scalar as a Json value.
+    Json scalarJson(bool isNull) const
+    {
+        if (isNull)
+            return Json(nullptr);
+        switch (m_scalarKind) {
+        case Kind::boolean: return Json(m_bool);
+        case Kind::string: return Json(*m_text);
+        case Kind::number:
+            if (m_raw == Json::value_t::number_integer)
+                return Json(m_rawInteger);
+            if (m_raw == Json::value_t::number_unsigned)
+                return Json(m_rawUnsigned);
+            return Json(m_number);
+        default: return Json(nullptr);
+        }
+    }
+
+    void setExtra(const std::string& member, Json value)
+    {
+        Json& extra = entry().extra;
+        if (!extra.is_object())
+            extra = Json::object();
+        extra[member] = std::move(value);
+    }
+
+    // Puts a value into the innermost open container of the capture.
+    Json& captureAdd(Json value)
+    {
+        Json& into = *m_capture->open.back();
+        if (into.is_array()) {
+            into.push_back(std::move(value));
+            return into.back();
+        }
+        Json& slot = into[m_capture->key];
+        slot = std::move(value);
+        return slot;
+    }
+    bool capture(Json value)
+    {
+        captureAdd(std::move(value));
+        return true;
+    }
+    bool captureContainer(Json empty)
+    {
+        m_capture->open.push_back(&captureAdd(std::move(empty)));
+        return true;
+    }
+    bool captureEnd()
+    {
+        m_capture->open.pop_back();
+        if (m_capture->open.empty()) {
+            setExtra(m_capture->member, std::move(m_capture->value));
+            m_capture.reset();
+        }
+        return true;
+    }
+    void startCapture(Json empty)
+    {
+        m_capture.emplace();
+        m_capture->member = m_key;
+        m_capture->value = std::move(empty);
+        m_capture->open.push_back(&m_capture->value);
+    }
+
+    void note(void (*what)(ReadTally&))
+    {
+        if (tally)
+            what(*tally);
+    }
+    static void notAnObject(ReadTally& t) { t.add("an entry that is not an object", "entries that are not objects"); }
+
     enum class Kind { null, boolean, number, string, binary, object, array };
     enum class Frame { list, record, dims, dim, length, result };
     // A value of the wrong kind fails its record only if no later value of the same key replaces
@@ -254,9 +368,11 @@ private:
     {
         if (kind == Kind::null)
             field = fallback;
-        else if (kind == Kind::number)
+        else if (kind == Kind::number) {
             field = m_integer ? *m_integer : json::integerFrom(m_number, fallback);
-        else
+            if (!m_whole)
+                note(recordNotes::notWhole);
+        } else
             return fail(m_key, "a number", kind);
         return replaced();
     }
@@ -267,7 +383,8 @@ private:
     {
         switch (frame()) {
         case Frame::list:
-            return true;  // only objects are records
+            note(notAnObject);  // only objects are records
+            return true;
         case Frame::record: {
             HistoryEntry& e = entry();
             const std::string& k = m_key;
@@ -295,7 +412,7 @@ private:
                     e.result = CalcResult{};
                 return replaced();
             }
-            return skipUnknown(kind);
+            return keepUnknown(kind);
         }
         case Frame::dims:
             dimSlot();  // keeps the key's place for a later value of the right kind
@@ -305,6 +422,7 @@ private:
             DimValue& d = dimValue();
             if (m_key == "v") return setNumber(d.v, kind, 0);
             if (m_key == "u") return setText(d.u, kind, "mm");
+            note(recordNotes::unknownInside);
             return skipUnknown(kind);
         }
         case Frame::result: {
@@ -317,9 +435,20 @@ private:
             if (k == "totalPrice") return setNumber(r.totalPrice, kind, 0);
             if (k == "areaMm2") return setNumber(r.areaMm2, kind);
             if (k == "pieces") return setInteger(r.pieces, kind, 1);
+            note(recordNotes::unknownInside);
             return skipUnknown(kind);
         }
         }
+        return true;
+    }
+
+    // A member of the record this version does not know: kept as it is.
+    bool keepUnknown(Kind kind)
+    {
+        if (kind == Kind::object || kind == Kind::array)
+            startCapture(kind == Kind::object ? Json::object() : Json::array());
+        else
+            setExtra(m_key, scalarJson(kind == Kind::null));
         return true;
     }
 
@@ -336,6 +465,7 @@ private:
             return true;
         if (m_levels.empty())
             return notAnArray(kind);
+        m_scalarKind = kind;
         return value(kind);
     }
 
@@ -405,6 +535,7 @@ private:
             }
         } else if (frame() == Frame::list) {
             m_skip = 1;  // an array inside the history is not a record
+            note(notAnObject);
             return true;
         }
         return value(kind);
@@ -438,6 +569,14 @@ private:
     const std::string* m_text = nullptr;
     double m_number = 0;
     std::optional<std::int64_t> m_integer;
+    bool m_whole = true;  // the number fits an integer field as it is
+    // The current scalar as it was written, for a member that is kept.
+    Kind m_scalarKind = Kind::null;
+    bool m_bool = false;
+    Json::value_t m_raw = Json::value_t::number_float;
+    std::int64_t m_rawInteger = 0;
+    std::uint64_t m_rawUnsigned = 0;
+    std::optional<Capture> m_capture;
 };
 
 } // namespace
@@ -458,12 +597,22 @@ std::string encodeHistory(const std::vector<HistoryEntry>& entries)
 
 std::vector<HistoryEntry> decodeHistory(const std::string& text)
 {
+    return decodeHistory(text, nullptr);
+}
+
+std::vector<HistoryEntry> decodeHistory(const std::string& text, ReadReport* report)
+{
+    requireShallowJson(text);
+    ReadTally tally;
     HistoryReader reader;
+    reader.tally = report ? &tally : nullptr;
     const bool complete = Json::sax_parse(text, &reader);
     if (reader.error)
         std::rethrow_exception(reader.error);
     if (!complete)
         throw Json::type_error::create(302, "the history could not be read", nullptr);
+    if (report)
+        tally.addTo(*report);
     return std::move(reader.entries);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/history/history_entry.h"
+#include "core/read_report.h"
 
 namespace velmora {
 
@@ -13,6 +14,12 @@ std::string encodeHistory(const std::vector<HistoryEntry>& entries);
 // for text that is not JSON, Json::out_of_range for a number beyond the double range anywhere in it,
 // and Json::type_error for a top value that is not an array or a record with a value of the wrong
 // kind. A repeated key counts with its last value, as in HistoryEntry::fromJson.
+// Text nested deeper than maxJsonDepth is refused as a Json::parse_error. Unknown members of a
+// record are kept in its `extra` and written back after the known ones.
 std::vector<HistoryEntry> decodeHistory(const std::string& text);
+// The same, adding to `report` what the records could not keep: elements that are not objects,
+// members of a dimension, the length or the result this version does not know, and counts or ids
+// that are not whole numbers. A file this version wrote reads complete.
+std::vector<HistoryEntry> decodeHistory(const std::string& text, ReadReport* report);
 
 } // namespace velmora

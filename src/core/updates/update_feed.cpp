@@ -4,6 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "core/json_depth.h"
+
 namespace velmora {
 
 namespace {
@@ -70,6 +72,7 @@ FeedResult parseFeed(std::string_view text, std::string_view platformKey)
     FeedResult result;
     Json body;
     try {
+        requireShallowJson(text);
         body = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         result.failure = std::string("the feed is not JSON: ") + e.what();

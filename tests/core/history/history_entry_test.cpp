@@ -371,3 +371,64 @@ TEST(HistoryFile, OptionalKeysAreWrittenOnlyWhenSet)
     both.weightUnit = "lb";
     EXPECT_NE(encodeHistory({both}).find(R"("section":"IPE 200","weightUnit":"lb")"), std::string::npos);
 }
+
+// What the history file held that its records cannot keep is said, worded as the job list's lines
+// are; the same record read alone says the same.
+TEST(HistoryReport, AFileNotFullyUnderstoodSaysWhatItCouldNotKeep)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> dropped;
+    };
+    for (const Case& c : {
+             Case{R"([{"id":1},3,"x",null,[{"id":9}]])", {"4 entries that are not objects"}},
+             Case{R"([{"dims":{"W":{"v":1,"w":2}},"length":{"v":1,"note":[1]},"result":{"extra":{}}}])",
+                  {"3 members of dimensions or results this version does not know"}},
+             Case{R"([{"id":1.5,"pieces":1e30,"result":{"pieces":18446744073709551615}}])",
+                  {"3 counts or ids that are not whole numbers"}},
+         }) {
+        ReadReport report;
+        const std::vector<HistoryEntry> entries = decodeHistory(c.text, &report);
+        EXPECT_EQ(report.dropped, c.dropped) << c.text;
+        EXPECT_EQ(entries, decodeHistory(c.text)) << c.text;
+        ReadReport again;
+        decodeHistory(encodeHistory(entries), &again);
+        EXPECT_TRUE(again.complete()) << c.text;
+    }
+    ReadTally tally;
+    HistoryEntry::fromJson(Json::parse(R"({"id":1.5,"dims":{"W":{"v":1,"w":2}}})"), &tally);
+    ReadReport single;
+    tally.addTo(single);
+    EXPECT_EQ(single.dropped, (std::vector<std::string>{"a count or id that is not a whole number",
+                                                        "a member of a dimension or result this version does not know"}));
+}
+
+// A record's members this version does not know are kept, as they were written, after the known
+// ones; the file reads complete, and what this version writes always does.
+TEST(HistoryReport, UnknownMembersOfARecordAreKeptInTheirPlace)
+{
+    const std::string known = encodeHistory({HistoryEntry{.id = 1, .shapeId = "flatBar"}});
+    const std::string text = known.substr(0, known.size() - 2) + R"(,"grade":"S355","heat":[1,-2,2.5,{"a":null,"b":[true]}]}])";
+    ReadReport report;
+    const std::vector<HistoryEntry> entries = decodeHistory(text, &report);
+    EXPECT_TRUE(report.complete());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].extra, Json::parse(R"({"grade":"S355","heat":[1,-2,2.5,{"a":null,"b":[true]}]})"));
+    EXPECT_EQ(encodeHistory(entries), text) << "byte for byte";
+    EXPECT_EQ(compactJson(entries[0].toJson()), text.substr(1, text.size() - 2));
+    EXPECT_EQ(read(R"({"x":{"y":[1,{"z":2}]},"id":3,"x":7})").extra, Json::parse(R"({"x":7})"))
+        << "a repeated unknown key: the last value, in the first one's place, both ways";
+
+    HistoryEntry changed = entries[0];
+    changed.extra["grade"] = "S235";
+    EXPECT_NE(changed, entries[0]);
+
+    HistoryEntry full = HistoryEntry{.id = 5, .dims = {{"W", {50, "mm"}}}, .length = DimValue{6, "m"}, .section = "IPE 200",
+                                     .weightUnit = "lb"};
+    full.result.lengthMm = 6000;
+    for (const std::string& written : {encodeHistory({}), encodeHistory({full, HistoryEntry{}})}) {
+        ReadReport back;
+        decodeHistory(written, &back);
+        EXPECT_TRUE(back.complete()) << written;
+    }
+}
