@@ -93,7 +93,7 @@ private:
         using Change = HistoryStore::Change;
         static constexpr const char* fileName = "history.json";
         static constexpr const char* what = "history file";
-        static Doc decode(const std::string& text, ReadReport*) { return decodeHistory(text); }
+        static Doc decode(const std::string& text, ReadReport* report) { return decodeHistory(text, report); }
         static std::string encode(const Doc& doc) { return encodeHistory(doc); }
         static void apply(Doc& list, const Change& change);
         static void normalize(Doc& list);

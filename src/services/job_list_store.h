@@ -119,7 +119,7 @@ private:
         using Change = JobListStore::Change;
         static constexpr const char* fileName = "joblist.json";
         static constexpr const char* what = "job list file";
-        static Doc decode(const std::string& text, ReadReport*) { return decodeJobBook(text); }
+        static Doc decode(const std::string& text, ReadReport* report) { return decodeJobBook(text, report); }
         static std::string encode(const Doc& doc) { return encodeJobBook(doc); }
         static void apply(Doc& book, const Change& change);
         static void normalize(Doc&) {}

@@ -214,6 +214,8 @@ TEST_F(CuttingPlanUiTest, AClickRightAfterAStockLengthIsAddedRemovesTheOneItAims
     QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("removeStock0")));
     ASSERT_EQ(stock().size(), 1u);
     EXPECT_EQ(stock()[0].lengthMm, 12000);
+}
+
 // What the plan's inputs refuse, typed as a user types them: why stays under the field, with the
 // limit named, and pushes what follows down rather than lying over it.
 TEST_F(CuttingPlanUiTest, ARefusedInputSaysWhyUnderItsFieldAndPushesWhatFollowsDown)

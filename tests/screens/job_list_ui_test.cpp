@@ -690,6 +690,8 @@ TEST_F(JobListUiTest, TwoQuickClicksOnALinesRemoveRemoveOneAndEachComesBack)
     EXPECT_EQ(ids(), (std::vector<std::int64_t>{before[0], before[2], before[3]}));
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(ids(), before);
+}
+
 // A right-to-left override in the user's own text (a job's name, a material) turns only that text:
 // wherever the window sets it among its own words it is isolated, on screen and to a screen reader.
 TEST_F(JobListUiTest, UserTextIsIsolatedWhereverItIsSetAmongTheWindowsWords)
