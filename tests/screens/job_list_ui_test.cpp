@@ -634,12 +634,12 @@ TEST_F(JobListUiTest, TwoQuickClicksOnAJobsDeleteDeleteOneAndEachComesBackInReve
     EXPECT_FALSE(settling(1));
     QTest::mouseClick(window, Qt::LeftButton, {}, at);
     ASSERT_EQ(shownIds(), (std::vector<qint64>{before[0], before[3]})) << "once still, it takes the click";
-    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted \u201CHall B\u201D"));
+    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted \u201C\u2068Hall B\u2069\u201D"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown(find("snackAction")); }, 2000));
     click(find("snackAction"));
     EXPECT_EQ(shownIds(), (std::vector<qint64>{before[0], before[2], before[3]})) << "Undo: the last deleted is back";
-    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted \u201CHall C\u201D")) << "the deletion before is still offered";
+    EXPECT_EQ(SnackHost::instance().text(), QString::fromUtf8("Deleted \u201C\u2068Hall C\u2069\u201D")) << "the deletion before is still offered";
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown(find("snackAction")); }, 2000));
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(shownIds(), before) << "Ctrl+Z: the one before, back where it stood";

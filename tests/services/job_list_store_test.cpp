@@ -133,7 +133,11 @@ TEST_F(JobListStoreTest, AnUnreadableFileIsSetAsideAndAFailedWriteIsToldAndRetri
     }
     store.load(documents.path());
     EXPECT_EQ(store.lineCount(), 0);
+    const QString toldAtStart = SnackHost::instance().standingText(QStringLiteral("JobListStore"));
+    EXPECT_TRUE(toldAtStart.startsWith("The job list file could not be read (")) << "told on screen at start, not only in the log";
     store.addLine(line(0, 1));
+    EXPECT_TRUE(SnackHost::instance().standingText(QStringLiteral("JobListStore.setAside")).contains("joblist.json.unreadable-"))
+        << "and told where it went";
     const QStringList aside = QDir(folder()).entryList({QStringLiteral("joblist.json.unreadable-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     QFile kept(QDir(folder()).filePath(aside.front()));
@@ -156,6 +160,42 @@ TEST_F(JobListStoreTest, AnUnreadableFileIsSetAsideAndAFailedWriteIsToldAndRetri
     EXPECT_EQ(SnackHost::instance().text(), "The job list is saved again.");
     EXPECT_EQ(onDisk(), store.list());
     EXPECT_EQ(onDisk().note, "waits");
+}
+
+// A file this version reads only in part (two jobs with one id, a job stored as a string, a line
+// stored as a number) is kept whole under another name before the first write over it, and the
+// user is told what it held; members it does not know are written back as they were.
+TEST_F(JobListStoreTest, AFileReadInPartIsKeptWholeBeforeTheFirstWriteOverIt)
+{
+    const QByteArray original = R"({"name":"Job 1","lines":[{"id":1,"shapeId":"flatBar"},7],"id":10,"tint":"blue",)"
+                                R"("jobs":[{"name":"Job 2","lines":[],"id":20},"Job 3",{"name":"Job 2 again","lines":[],"id":20}]})";
+    QDir().mkpath(folder());
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    store.load(documents.path());
+    EXPECT_EQ(store.name(), "Job 1");
+    EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral("joblist.json.original-*")}, QDir::Files).isEmpty())
+        << "nothing is moved while nothing is written";
+    ASSERT_TRUE(store.setNote("first change"));
+    const QStringList aside = QDir(folder()).entryList({QStringLiteral("joblist.json.original-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << "kept before it was written over";
+    QFile kept(QDir(folder()).filePath(aside.front()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original);
+    const QString told = SnackHost::instance().standingText(QStringLiteral("JobListStore.setAside"));
+    EXPECT_TRUE(told.contains(aside.front())) << told.toStdString();
+    EXPECT_TRUE(told.contains("cannot keep")) << told.toStdString();
+    EXPECT_EQ(onDisk().note, "first change");
+    QFile now(path());
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(now.readAll().contains("\"tint\":\"blue\"")) << "a member this version does not know is kept";
+
+    ASSERT_TRUE(store.setNote("second change"));
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("joblist.json.original-*")}, QDir::Files).size(), 1)
+        << "once: the file is this version's now";
 }
 
 // Edits saved in the background show at once and reach the file in order, each once, also when a
