@@ -1270,3 +1270,51 @@ TEST_F(CalculatorUiTest, InPoundsAUsSizeFillsItsRowsInInches)
     EXPECT_EQ(fieldText("dimRow_tw"), "7.239");
     EXPECT_EQ(find("dimRow_tw_unit")->property("currentText").toString(), "mm");
 }
+
+// A line opened in the calculator stays bound to its job: another copy opening another job on the
+// same file changes nothing here, "Update line 1" writes that job's line, and a line removed since
+// the button said so is offered to be added again, not added unasked.
+TEST_F(CalculatorUiTest, AnOpenedLineStaysWithItsJobWhateverAnotherCopyOpens)
+{
+    JobListStore& store = JobListStore::instance();
+    store.setName("Job 1");
+    ASSERT_TRUE(store.addLine(flatBarLine(CalcMode::byLength, 10, 0)));
+    const std::int64_t job1 = store.currentId();
+    const std::int64_t job2 = store.newJob();
+    store.setName("Job 2");
+    ASSERT_TRUE(store.openJob(job1));
+
+    store.requestOpen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isShown(find("jobListScreen")) && !find("screenStack")->property("busy").toBool(); }, 5000));
+    click(test::findItem(find("jobLine_0"), QStringLiteral("openLineButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() && isShown(find("calculatorScreen")) && !find("screenStack")->property("busy").toBool(); }, 5000));
+
+    JobListStore other{nullptr};  // another copy of the program on the same file
+    other.load(dir.path());
+    ASSERT_TRUE(other.openJob(job2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.book().open.id == job2; }, 5000)) << "this copy read the file";
+    EXPECT_EQ(store.currentId(), job1);
+    EXPECT_EQ(find("updateLineButton")->property("text").toString(), "Update line 1");
+
+    field("piecesRow")->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("12"));
+    ASSERT_TRUE(state()->calculateAndUpdateLine());
+    EXPECT_EQ(SnackHost::instance().text(), "Line 1 of Job 1 updated");
+    EXPECT_EQ(store.book().find(job1)->lines.size(), 1u);
+    EXPECT_EQ(store.book().find(job1)->lines.front().pieces, 12);
+    EXPECT_TRUE(store.book().find(job2)->lines.empty()) << "nothing went to the job the other copy opened";
+
+    // Removed by the other copy before this screen knew: the click on "Update line 1" asks first.
+    ASSERT_TRUE(other.openJob(job1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.lineCount() == 1; }, 5000));
+    ASSERT_TRUE(other.removeLine(other.list().lines.front().id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.book().find(job1)->lines.empty(); }, 5000)) << "this copy read it";
+    EXPECT_FALSE(state()->updateLineShown(QStringLiteral("Update line 1")));
+    EXPECT_EQ(SnackHost::instance().text(), "The line is no longer in Job 1.");
+    EXPECT_EQ(SnackHost::instance().actionText(), "Add it");
+    EXPECT_TRUE(store.book().find(job1)->lines.empty()) << "nothing added unasked";
+    SnackHost::instance().act();
+    EXPECT_EQ(store.book().find(job1)->lines.size(), 1u) << "added again to its own job";
+    EXPECT_EQ(find("updateLineButton")->property("text").toString(), "Update line 1");
+}
