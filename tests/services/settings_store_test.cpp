@@ -284,11 +284,15 @@ TEST_F(SettingsStoreTest, TheLastCuttingInputsPerShapeSurviveARestart)
     EXPECT_EQ(again.cutSettingsFor("beam"), CutSettings{});
     EXPECT_EQ(again.cutSettingsFor("../../etc"), CutSettings{});
 
-    writeRaw({{"cutting/beam", QStringLiteral("{\"kerf\":")}, {"cutting/angle", QStringLiteral("[1,2]")}});
+    // Nested deeper than any stored value needs, it is refused before it is parsed.
+    const QString deep = QStringLiteral("{\"kerf\":2,\"x\":") + QString(65, u'[') + QString(65, u']') + u'}';
+    writeRaw({{"cutting/beam", QStringLiteral("{\"kerf\":")}, {"cutting/angle", QStringLiteral("[1,2]")},
+              {"cutting/channel", deep}});
     SettingsStore broken(nullptr);
     loadInto(broken);
     EXPECT_EQ(broken.cutSettingsFor("beam"), CutSettings{});
     EXPECT_EQ(broken.cutSettingsFor("angle"), CutSettings{});
+    EXPECT_EQ(broken.cutSettingsFor("channel"), CutSettings{});
 
     again.load(nullptr);
     EXPECT_EQ(again.cutSettingsFor("flatBar"), CutSettings{}) << "the other store's values are not kept";
