@@ -288,6 +288,13 @@ int main(int argc, char* argv[])
                 // "joblist:3:edit": the first line opened in the calculator, its pieces changed and
                 // calculated; "joblist:3:leave" then goes back, to look at the question.
                 const QString then = what.section(QLatin1Char(':'), 2, 2);
+                // "joblist:3:failed": a save that fails (a folder where the file goes), its message in sight.
+                if (then == QLatin1String("failed")) {
+                    const QString file = jobs.filePath();
+                    QFile::remove(file);
+                    QDir().mkdir(file);
+                    jobs.setNote("Deliver to gate B before 7:00.");
+                }
                 if (then == QLatin1String("edit") || then == QLatin1String("leave")) {
                     QTimer::singleShot(400, [window, then] {
                         if (QQuickItem* open = findItem(window->contentItem(), QStringLiteral("openLineButton")))
