@@ -72,6 +72,9 @@ public:
         if (result == ReadResult::unreadable)
             m_notice = QStringLiteral("could not be read (") + *error
                        + QStringLiteral("). It is kept as it is, and set aside before anything is saved");
+        else if (result == ReadResult::failed && !m_filePath.isEmpty())
+            m_notice = QStringLiteral("could not be read (") + *error
+                       + QStringLiteral("). Nothing is saved over it; changes wait until it can be read");
         const bool ok = result == ReadResult::read || result == ReadResult::absent;  // no stamp yet: never unchanged
         if (ok) {
             m_disk = std::move(read);
