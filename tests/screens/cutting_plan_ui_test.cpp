@@ -212,7 +212,8 @@ TEST_F(CuttingPlanUiTest, ARefusedInputSaysWhyUnderItsFieldAndPushesWhatFollowsD
         EXPECT_NE(field, nullptr) << name;
         if (!field)
             return;
-        QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(field));
+        // By the keyboard: a field below the fold comes into view as it takes the focus.
+        field->forceActiveFocus(Qt::TabFocusReason);
         EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 2000)) << name;
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         for (const char* c = text; *c; ++c)
@@ -257,7 +258,8 @@ TEST_F(CuttingPlanUiTest, ARefusedInputSaysWhyUnderItsFieldAndPushesWhatFollowsD
         typeInto("stockAvailable0Input", "30000");
         typeInto("stockAvailable1Input", "30000");
         typeInto("offcutCount0Input", "30000");
-        EXPECT_EQ(problem("offcutCount0Input"), "There can be at most 20,000 offcuts of one length");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return problem("offcutCount0Input") == "There can be at most 20,000 offcuts of one length"; }, 2000))
+            << problem("offcutCount0Input");
         QQuickItem* available = find("stockAvailable1Input")->parentItem();
         QQuickItem* count = find("offcutCount0Input")->parentItem();
         EXPECT_TRUE(QTest::qWaitFor([&] {
