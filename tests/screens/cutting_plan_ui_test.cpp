@@ -191,7 +191,14 @@ TEST_F(CuttingPlanUiTest, ARemovedStockLengthComesBackWithUndo)
     QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("addStock")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return stock().size() == 2; }, 5000));
     EXPECT_EQ(stock()[1].lengthMm, 12000) << "the next length up";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find("removeStock0") && find("removeStock0")->isVisible(); }, 5000));
+    // Shown, and laid out: the rows are made anew for the new stock, and the second one lies over the
+    // first until the card has placed it below.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* remove = find("removeStock0");
+        QQuickItem* second = find("stockLength1");
+        return remove && remove->isVisible() && second
+               && second->mapToScene(QPointF(0, 0)).y() >= remove->mapToScene(QPointF(0, remove->height())).y();
+    }, 5000));
     QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("removeStock0")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return stock().size() == 1; }, 5000));
     EXPECT_EQ(stock()[0].lengthMm, 12000);
