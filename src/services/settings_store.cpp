@@ -132,7 +132,11 @@ void SettingsStore::load(std::unique_ptr<platform::Preferences> preferences)
         *companyPart(m_company, key) = key == kCompanyAddress ? trimmedLines(text) : text.simplified();
     }
     // A stored rate that does not read as one is no rate: the quote shows no VAT rather than a wrong one.
-    m_vatRate = percentFromText(p.text(kVatRate).value_or(QString()).toStdString());
+    // One stored before a comma that may group thousands was refused ("12,500") reads as it did then.
+    std::string storedRate = p.text(kVatRate).value_or(QString()).toStdString();
+    if (commaAmbiguity(storedRate))
+        std::replace(storedRate.begin(), storedRate.end(), ',', '.');
+    m_vatRate = percentFromText(storedRate);
     m_vatRateText = m_vatRate ? p.text(kVatRate)->trimmed() : QString();
     emit changed();
 }
@@ -273,6 +277,8 @@ QString SettingsStore::setVatRateText(const QString& text)
     const QString trimmed = text.trimmed();
     std::optional<double> rate;
     if (!trimmed.isEmpty()) {
+        if (const auto advice = commaAmbiguity(trimmed.toStdString()))
+            return QString::fromStdString(*advice);
         rate = percentFromText(trimmed.toStdString());
         if (!rate)
             return QStringLiteral("Enter a VAT rate from 0 to 100, such as 20 or 7.5, or leave it empty for no VAT");

@@ -191,7 +191,14 @@ TEST_F(CuttingPlanUiTest, ARemovedStockLengthComesBackWithUndo)
     QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("addStock")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return stock().size() == 2; }, 5000));
     EXPECT_EQ(stock()[1].lengthMm, 12000) << "the next length up";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find("removeStock0") && find("removeStock0")->isVisible(); }, 5000));
+    // Shown, and laid out: the rows are made anew for the new stock, and the second one lies over the
+    // first until the card has placed it below.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* remove = find("removeStock0");
+        QQuickItem* second = find("stockLength1");
+        return remove && remove->isVisible() && second
+               && second->mapToScene(QPointF(0, 0)).y() >= remove->mapToScene(QPointF(0, remove->height())).y();
+    }, 5000));
     QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(find("removeStock0")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return stock().size() == 1; }, 5000));
     EXPECT_EQ(stock()[0].lengthMm, 12000);
@@ -228,7 +235,8 @@ TEST_F(CuttingPlanUiTest, ARefusedInputSaysWhyUnderItsFieldAndPushesWhatFollowsD
         EXPECT_NE(field, nullptr) << name;
         if (!field)
             return;
-        QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(field));
+        // By the keyboard: a field below the fold comes into view as it takes the focus.
+        field->forceActiveFocus(Qt::TabFocusReason);
         EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 2000)) << name;
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         for (const char* c = text; *c; ++c)
@@ -273,7 +281,8 @@ TEST_F(CuttingPlanUiTest, ARefusedInputSaysWhyUnderItsFieldAndPushesWhatFollowsD
         typeInto("stockAvailable0Input", "30000");
         typeInto("stockAvailable1Input", "30000");
         typeInto("offcutCount0Input", "30000");
-        EXPECT_EQ(problem("offcutCount0Input"), "There can be at most 20,000 offcuts of one length");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return problem("offcutCount0Input") == "There can be at most 20,000 offcuts of one length"; }, 2000))
+            << problem("offcutCount0Input");
         QQuickItem* available = find("stockAvailable1Input")->parentItem();
         QQuickItem* count = find("offcutCount0Input")->parentItem();
         EXPECT_TRUE(QTest::qWaitFor([&] {

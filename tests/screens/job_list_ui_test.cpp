@@ -295,7 +295,8 @@ TEST_F(JobListUiTest, ALongListMakesTheCardsInViewAndTheFocusStaysInView)
     focusList(0);
     for (int i = 0; i < 40; ++i)
         key(Qt::Key_Down);
-    EXPECT_EQ(ringed(), std::vector<int>{40});
+    // The card is made once the view has scrolled to it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ringed() == std::vector<int>{40}; }, 2000)) << ringed().size();
     EXPECT_TRUE(QTest::qWaitFor([&] { return inView(40); }, 2000)) << "the ringed line is scrolled into view";
 
     key(Qt::Key_Tab);
@@ -306,7 +307,7 @@ TEST_F(JobListUiTest, ALongListMakesTheCardsInViewAndTheFocusStaysInView)
     ASSERT_EQ(JobListStore::instance().lineCount(), 499);
     EXPECT_EQ(lineId(40), next) << "the line that held the focus went";
     EXPECT_TRUE(onList());
-    EXPECT_EQ(ringed(), std::vector<int>{40});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ringed() == std::vector<int>{40}; }, 2000)) << ringed().size();
 
     key(Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(lineId(39), next);

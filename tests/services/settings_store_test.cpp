@@ -263,6 +263,24 @@ TEST_F(SettingsStoreTest, CompanyAndVatRateForQuotesSurviveARestart)
     EXPECT_EQ(repaired.vatRateText(), "");
 }
 
+// A typed rate whose comma may group thousands is refused with what to write; one stored before
+// such a rate was refused still reads as it did.
+TEST_F(SettingsStoreTest, AVatRateWithAnAmbiguousCommaIsRefusedButAStoredOneStillReads)
+{
+    SettingsStore store{nullptr};
+    loadInto(store);
+    EXPECT_EQ(store.setVatRateText(QStringLiteral("12,500")), "Write 12500 or 12.500");
+    EXPECT_FALSE(store.vatRate());
+    EXPECT_EQ(store.setVatRateText(QStringLiteral("12,5")), QString());
+    EXPECT_EQ(store.vatRate(), 12.5);
+
+    writeRaw({{"vatRate", QStringLiteral("12,500")}});
+    SettingsStore stored{nullptr};
+    loadInto(stored);
+    EXPECT_EQ(stored.vatRate(), 12.5);
+    EXPECT_EQ(stored.vatRateText(), "12,500");
+}
+
 // A shape's last cutting-plan inputs come back after a restart; text that is not theirs, and another
 // store, give the defaults.
 TEST_F(SettingsStoreTest, TheLastCuttingInputsPerShapeSurviveARestart)
