@@ -474,6 +474,9 @@ TEST_F(AppShellTest, WithoutAHomeFolderNothingIsWrittenAndTheUserIsToldOnce)
         if (QFileInfo::exists(place))
             before << place;
     const QStringList workingFolder = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    // Stores read afresh first: a failure an earlier test left in sight goes with its store's file.
+    loadStores({[&] { return platform::SettingsPreferences::openFile(prefs); }, dir.path()});
+    SnackHost::instance().dismiss();
     QSignalSpy snacks(&SnackHost::instance(), &SnackHost::messageChanged);
     {
         EnvironmentChange home("HOME", nullptr);
