@@ -57,7 +57,6 @@ inline void exitAtFirstFrame(QQuickWindow* window)
         getrusage(RUSAGE_SELF, &usage);
         std::printf("peak_rss_kb=%ld\n", usage.ru_maxrss);
         std::fflush(stdout);
-        bench_steps::step("exiting");
         std::_Exit(0);
     });
 }

@@ -410,6 +410,28 @@ TEST_F(AppShellTest, GridCardsFitTheirNamesAndLineUpWithTheTitleBar)
 
 // QML sees the program's own stores, not copies of its own making (Qt 6.4 would construct a
 // default-constructible singleton itself instead of asking create()).
+// A window widened while the grid shows (its side edge dragged: the height stays) keeps the grid a
+// centred block of whole cards: the columns follow the new width, none is cut off at the edge.
+TEST_F(AppShellTest, TheGridKeepsItsColumnsWhenTheWindowIsWidened)
+{
+    start({{"homeIsGrid", true}}, QSize(480, 720));
+    window->resize(1300, 720);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("shapeCard_sheet")->mapToScene(QPointF(0, 0)).x() > 200; }, 2000));
+    QTest::qWait(50);
+    QQuickItem* settings = find("settingsButton");
+    const qreal blockRight = settings->mapToScene(QPointF(settings->width() - 10, 0)).x();
+    const QRectF first = find("shapeCard_sheet")->mapRectToScene(QRectF(0, 0, 1, 1));
+    EXPECT_NEAR(first.left(), (1300 - 760) / 2.0, 1);
+    const QRectF fifth = find("shapeCard_squareBar")->mapRectToScene(QRectF(0, 0, 1, 1));
+    EXPECT_NEAR(fifth.left(), first.left(), 1) << "four columns: the fifth card starts the second row";
+    EXPECT_GT(fifth.top(), first.top());
+    for (const char* id : {"sheet", "flatBar", "roundBar", "roundTube", "squareBar", "squareTube"}) {
+        QQuickItem* card = find((std::string("shapeCard_") + id).c_str());
+        ASSERT_NE(card, nullptr) << id;
+        EXPECT_LE(card->mapRectToScene(QRectF(0, 0, card->width(), 1)).right(), blockRight + 2) << id;
+    }
+}
+
 TEST_F(AppShellTest, QmlSingletonsAreTheProgramsOwn)
 {
     start();

@@ -4,6 +4,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 #include "platform/logging.h"
@@ -34,6 +36,22 @@ QVariant unwrapped(QVariant value)
     return value;
 }
 
+QDBusMessage readMessage()
+{
+    QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+    read << kGroup << kKey;
+    // No portal to start for this: where none runs, the bus says so at once.
+    read.setAutoStartService(false);
+    return read;
+}
+
+// Follows the setting on `bus`; the slot runs in the portal object's own thread.
+void subscribe(QDBusConnection& bus, QObject* portal)
+{
+    bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), portal,
+                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+}
+
 } // namespace
 
 ColorSchemePortal::ColorSchemePortal(const QDBusConnection& bus, QObject* parent) : QObject(parent), m_bus(bus)
@@ -41,32 +59,58 @@ ColorSchemePortal::ColorSchemePortal(const QDBusConnection& bus, QObject* parent
     if (!m_bus.isConnected())
         return;
     qRegisterMetaType<QDBusVariant>();  // the signal's argument, delivered to the slot
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
-    read << kGroup << kKey;
-    // No portal to start for this: where none runs, the bus says so at once.
-    read.setAutoStartService(false);
-    m_first = new QDBusPendingCallWatcher(m_bus.asyncCall(read, kFirstAnswerTimeoutMs), this);
+    subscribe(m_bus, this);
+    m_first = new QDBusPendingCallWatcher(m_bus.asyncCall(readMessage(), kFirstAnswerTimeoutMs), this);
     connect(m_first, &QDBusPendingCallWatcher::finished, this, &ColorSchemePortal::waitForFirstAnswer);
 }
 
+ColorSchemePortal::ColorSchemePortal() : m_bus(QString()) {}
+
 ColorSchemePortal::~ColorSchemePortal() = default;
+
+ColorSchemePortal* ColorSchemePortal::askAhead(std::function<QDBusConnection()> openBus, QObject* parent)
+{
+    auto* portal = new ColorSchemePortal();
+    portal->setParent(parent);
+    qRegisterMetaType<QDBusVariant>();
+    // Subscribed before the Read, as on the caller's thread: no change between the two is missed.
+    portal->m_ahead = QtConcurrent::run([portal, openBus = std::move(openBus)] {
+        QDBusConnection bus = openBus();
+        if (!bus.isConnected())
+            return QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.NoServer"),
+                                             QStringLiteral("no session bus"));
+        subscribe(bus, portal);
+        return bus.call(readMessage(), QDBus::Block, kFirstAnswerTimeoutMs);
+    });
+    // Taken when it comes, if nobody waited for it before.
+    auto* answered = new QFutureWatcher<QDBusMessage>(portal);
+    connect(answered, &QFutureWatcherBase::finished, portal, &ColorSchemePortal::waitForFirstAnswer);
+    answered->setFuture(portal->m_ahead);
+    return portal;
+}
 
 ColorSchemePortal& ColorSchemePortal::instance()
 {
-    static ColorSchemePortal* portal = new ColorSchemePortal(QDBusConnection::sessionBus());
+    static ColorSchemePortal* portal = askAhead([] { return QDBusConnection::sessionBus(); });
     return *portal;
 }
 
 void ColorSchemePortal::waitForFirstAnswer()
 {
+    if (m_ahead.isValid()) {
+        takeFirstAnswer(std::exchange(m_ahead, QFuture<QDBusMessage>()).result());
+        return;
+    }
     if (!m_first)
         return;
     QDBusPendingCallWatcher* call = std::exchange(m_first, nullptr);
     call->deleteLater();  // it may be the one calling
     call->waitForFinished();
-    const QDBusMessage reply = call->reply();
+    takeFirstAnswer(call->reply());
+}
+
+void ColorSchemePortal::takeFirstAnswer(const QDBusMessage& reply)
+{
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
         take(reply.arguments().constFirst());
     } else {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QFuture>
 #include <QObject>
+#include <functional>
 
 namespace velmora::platform {
 
@@ -21,7 +24,11 @@ public:
     explicit ColorSchemePortal(const QDBusConnection& bus, QObject* parent = nullptr);
     ~ColorSchemePortal() override;
 
-    // On the user's session bus, asked as early as the program starts.
+    // Opens the bus and asks on a worker thread, so that neither holds up the caller: connecting
+    // (on a machine without a session bus, the attempt to start one) takes milliseconds.
+    static ColorSchemePortal* askAhead(std::function<QDBusConnection()> openBus, QObject* parent = nullptr);
+
+    // On the user's session bus, asked ahead as early as the program starts.
     static ColorSchemePortal& instance();
 
     Scheme scheme() const { return m_scheme; }
@@ -36,10 +43,13 @@ private slots:
     void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
+    ColorSchemePortal();
+    void takeFirstAnswer(const QDBusMessage& reply);
     void take(const QVariant& value);
 
     QDBusConnection m_bus;
     QDBusPendingCallWatcher* m_first = nullptr;  // the first Read, until answered
+    QFuture<QDBusMessage> m_ahead;               // or the first Read asked on a worker
     Scheme m_scheme = Scheme::unknown;
 };
 

@@ -10,12 +10,13 @@ Item {
     required property string name
     required property HomeScreenState home
     readonly property var view: GridView.view
-    readonly property real side: view ? view.cellWidth - 10 : 0
+    readonly property real side: view ? view.cellW : 0
     readonly property bool keyboardCurrent: view !== null && view.activeFocus && view.currentIndex === index
                                             && AppState.keyboardNavigation
 
-    width: view ? view.cellWidth : 0
+    width: view ? view.cellW + view.gap : 0
     height: view ? view.cellHeight : 0
+    transform: Translate { x: cell.view ? cell.view.cellX(cell.index) : 0 }
     // The cell is what the grid's cursor moves to: it takes the focus, so screen readers follow it.
     Accessible.role: Accessible.ListItem
     Accessible.name: name

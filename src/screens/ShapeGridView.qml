@@ -34,17 +34,18 @@ GridView {
     Accessible.name: "Shapes"
     Accessible.ignored: !visible
     Accessible.role: Accessible.List
-    leftMargin: pad
-    // The view keeps its first contentX when the margin changes with the width: hold it to the
-    // margin, so the block stays centred as the window is resized.
     flickableDirection: Flickable.VerticalFlick
-    contentX: -leftMargin
-    // Each cell carries its gap on the right, so the last column's gap may use the margin.
-    rightMargin: pad - gap
     topMargin: 12
     bottomMargin: 12
-    cellWidth: cellW + gap
+    // The view counts its columns from its whole width, margins or not, and not again when only
+    // they change: each column gets an equal share of the width, and a cell sets its card where
+    // the centred block puts it (cellX).
+    cellWidth: Math.floor(width / columns)
     cellHeight: cellH + gap
+    function cellX(index) {
+        const column = index % columns
+        return pad + column * (cellW + gap) - column * cellWidth
+    }
 
     // The arrow keys bring the new card into view at once.
     highlightMoveDuration: 0

@@ -12,6 +12,9 @@ namespace velmora {
 
 // A shape on its tile: a rounded square with a diagonal gradient (top-left to bottom-right) and
 // the shape's white icon centred on it. One painted item rather than two keeps lists light.
+// Each look is drawn once per program, on a worker thread as soon as the tile knows its window:
+// the first frame then only copies the pictures instead of drawing them one by one while the
+// window waits.
 class ShapeTile : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -40,8 +43,13 @@ public:
 signals:
     void appearanceChanged();
 
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
 private:
     void changed();
+    void paintAhead();
 
     QVariant m_shape;
     std::optional<ShapeType> m_shapeType;

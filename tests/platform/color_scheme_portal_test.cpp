@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 #include "platform/color_scheme_portal.h"
 #include "platform/preferences.h"
@@ -60,33 +61,58 @@ protected:
 
 } // namespace
 
+// Asked on the caller's thread, or ahead on a worker that also opens the bus (as at start-up):
+// the same first answer, and the same changes followed afterwards.
+std::unique_ptr<ColorSchemePortal> ask(bool ahead, const QString& address, const QDBusConnection& bus)
+{
+    if (!ahead)
+        return std::make_unique<ColorSchemePortal>(bus);
+    return std::unique_ptr<ColorSchemePortal>(ColorSchemePortal::askAhead(
+        [address] { return QDBusConnection::connectToBus(address, QStringLiteral("ahead")); }));
+}
+
 TEST_F(PortalTest, ReadsTheSchemeAndFollowsItsChanges)
 {
     startPortal(1);
-    ColorSchemePortal reader(*bus);
-    reader.waitForFirstAnswer();
-    EXPECT_EQ(reader.scheme(), ColorSchemePortal::Scheme::dark);
+    using Scheme = ColorSchemePortal::Scheme;
+    // Each case starts from the scheme the one before left: dark, then no preference.
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "asked ahead" : "asked at once");
+        const auto reader = ask(ahead, address, *bus);
+        reader->waitForFirstAnswer();
+        EXPECT_EQ(reader->scheme(), ahead ? Scheme::noPreference : Scheme::dark);
 
-    QSignalSpy changed(&reader, &ColorSchemePortal::schemeChanged);
-    setScheme(2);
-    ASSERT_TRUE(changed.wait(3000));
-    EXPECT_EQ(reader.scheme(), ColorSchemePortal::Scheme::light);
-    setScheme(0);
-    ASSERT_TRUE(changed.wait(3000));
-    EXPECT_EQ(reader.scheme(), ColorSchemePortal::Scheme::noPreference);
+        QSignalSpy changed(reader.get(), &ColorSchemePortal::schemeChanged);
+        setScheme(2);
+        ASSERT_TRUE(changed.wait(3000));
+        EXPECT_EQ(reader->scheme(), Scheme::light);
+        setScheme(ahead ? 1 : 0);
+        ASSERT_TRUE(changed.wait(3000));
+        EXPECT_EQ(reader->scheme(), ahead ? Scheme::dark : Scheme::noPreference);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("ahead"));
 }
 
 TEST_F(PortalTest, WithoutAPortalTheSchemeIsUnknownAtOnce)
 {
-    QElapsedTimer clock;
-    clock.start();
-    ColorSchemePortal reader(*bus);
-    reader.waitForFirstAnswer();
-    EXPECT_EQ(reader.scheme(), ColorSchemePortal::Scheme::unknown);
-    EXPECT_LT(clock.elapsed(), 1000) << "no waiting for a portal that is not there";
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "asked ahead" : "asked at once");
+        QElapsedTimer clock;
+        clock.start();
+        const auto reader = ask(ahead, address, *bus);
+        reader->waitForFirstAnswer();
+        EXPECT_EQ(reader->scheme(), ColorSchemePortal::Scheme::unknown);
+        EXPECT_LT(clock.elapsed(), 1000) << "no waiting for a portal that is not there";
+    }
+    // No bus at all: nothing to ask, nothing to wait for.
+    const std::unique_ptr<ColorSchemePortal> reader(ColorSchemePortal::askAhead(
+        [] { return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent"), QStringLiteral("none")); }));
+    reader->waitForFirstAnswer();
+    EXPECT_EQ(reader->scheme(), ColorSchemePortal::Scheme::unknown);
+    QDBusConnection::disconnectFromBus(QStringLiteral("ahead"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("none"));
 }
 
-// In the "system" theme the window follows the desktop's switch live; a chosen theme stays.
 TEST_F(PortalTest, TheSystemThemeFollowsThePortal)
 {
     startPortal(2);
