@@ -114,6 +114,8 @@ public:
         if (m_file.memoryOnly() || m_writing || how == Save::background) {
             if (!m_file.memoryOnly() && !m_writing)
                 writeBehind();
+            if (m_writing && how == Save::now)
+                m_nowInBackground = true;
             // else the write under way starts the next, which carries this change
             m_changed();
             return !m_file.memoryOnly();
@@ -190,6 +192,7 @@ private:
         typename File::Outcome outcome = File::runCommit(std::move(*next), 0);
         if (outcome.lockBusy) {
             writeBehind();
+            m_nowInBackground = true;
             return true;
         }
         return take(std::move(outcome), false, false);
@@ -227,6 +230,12 @@ private:
     {
         m_writing = false;  // a finished signal still queued finds nothing to do
         const bool written = take(std::move(*m_write.result()), m_retried);
+        if (written && m_nowInBackground && !m_file.hasPending()) {
+            // A change the window took as written at once is on disk now: a screen that marks
+            // what is not yet saved shows it saved.
+            m_nowInBackground = false;
+            m_changed();
+        }
         if (m_refreshAfterWrite) {
             m_refreshAfterWrite = false;
             m_refreshTimer.start();
@@ -281,6 +290,7 @@ private:
         wait();
         m_writing = false;
         m_refreshAfterWrite = false;
+        m_nowInBackground = false;
         m_toldUser = false;
         m_saveError.clear();
         SnackHost::instance().clearStanding(standingKey());
@@ -323,6 +333,7 @@ private:
     QFutureWatcher<std::shared_ptr<typename File::Outcome>> m_write;
     bool m_writing = false;
     bool m_retried = false;  // the write under way is a retry of a failed one
+    bool m_nowInBackground = false;  // a change made "now" waits on a write in the background
     bool m_refreshAfterWrite = false;
 };
 

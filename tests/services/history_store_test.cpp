@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLockFile>
+
 #include <QDir>
 #include <QDateTime>
 #include <QFile>
@@ -514,4 +516,22 @@ TEST(FileReasons, SayWhatWentWrongInPlainWords)
     EXPECT_EQ(platform::plainReason(EROFS), "the disk is read-only");
     EXPECT_EQ(platform::plainReason(EACCES), "permission was denied");
     EXPECT_EQ(platform::plainReason(ELOOP), "too many levels of symbolic links");
+}
+
+// An entry added while another copy holds the lock shows at once, the window does not wait, and
+// once the lock is free it is written and known as saved.
+TEST_F(HistoryStoreTest, AnEntryAddedWhileAnotherCopyHoldsTheLockIsSavedOnceItIsFree)
+{
+    load();
+    auto other = std::make_unique<QLockFile>(path() + QStringLiteral(".lock"));
+    ASSERT_TRUE(other->tryLock(0));
+    QSignalSpy changed(&store, &HistoryStore::changed);
+    EXPECT_TRUE(store.add(entry(1))) << "taken, to be written once the lock is free";
+    EXPECT_EQ(ids(store.entries()), (std::vector<std::int64_t>{1}));
+    EXPECT_FALSE(store.isOnDisk(1));
+    const int before = changed.count();
+    other.reset();  // the other copy is done
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.isOnDisk(1) && changed.count() > before; }, 10000))
+        << "written, and the screen told so";
+    EXPECT_EQ(ids(fileEntries()), (std::vector<std::int64_t>{1}));
 }
