@@ -136,13 +136,9 @@ public:
         }
         if (m_file.memoryOnly())
             return false;
-        QString error;
-        int code = 0;
-        std::optional<typename File::Commit> next = m_file.startCommit(&error, &code);
-        if (!next) {
-            told(false, error, code, true);
+        std::optional<typename File::Commit> next = startCommit(true);
+        if (!next)
             return false;
-        }
         return take(File::runCommit(std::move(*next), File::lockWaitMs), true);
     }
 
@@ -178,17 +174,24 @@ private:
         return text;
     }
 
-    // On the UI thread, without waiting for the lock: another copy holding it hands the write to
-    // the background.
-    bool writeNow()
+    // What a write needs; a folder that cannot be made is told as a failed write.
+    std::optional<typename File::Commit> startCommit(bool retried)
     {
         QString error;
         int code = 0;
         std::optional<typename File::Commit> next = m_file.startCommit(&error, &code);
-        if (!next) {
-            told(false, error, code, false);
+        if (!next)
+            told(false, error, code, retried);
+        return next;
+    }
+
+    // On the UI thread, without waiting for the lock: another copy holding it hands the write to
+    // the background.
+    bool writeNow()
+    {
+        std::optional<typename File::Commit> next = startCommit(false);
+        if (!next)
             return false;
-        }
         typename File::Outcome outcome = File::runCommit(std::move(*next), 0);
         if (outcome.lockBusy) {
             writeBehind();
@@ -212,13 +215,9 @@ private:
     {
         if (m_writing)
             return;  // its end starts the next
-        QString error;
-        int code = 0;
-        std::optional<typename File::Commit> next = m_file.startCommit(&error, &code);
-        if (!next) {
-            told(false, error, code, retried);
+        std::optional<typename File::Commit> next = startCommit(retried);
+        if (!next)
             return;
-        }
         m_writing = true;
         m_retried = retried;
         m_write.setFuture(QtConcurrent::run([commit = std::move(*next)]() mutable {

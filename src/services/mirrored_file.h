@@ -101,29 +101,11 @@ public:
         rebuild();
     }
 
-    // Applies the change and writes; false with why (an errno-style code, EBUSY for another copy
-    // holding the lock) when it stays pending.
-    bool change(Change c, QString* error, int* code)
-    {
-        queue(std::move(c));  // shown at once; a commit shows what it read and wrote
-        return !m_memoryOnly && commit(error, code);
-    }
-
     // Applies the change, to be written by a commit started later.
     void queue(Change c)
     {
         Format::apply(m_view, c);
         m_pending.push_back(std::move(c));
-    }
-
-    // Writes what is pending; true when nothing is left pending.
-    bool retry(QString* error, int* code)
-    {
-        if (m_pending.empty())
-            return true;
-        if (m_memoryOnly)
-            return false;
-        return commit(error, code);
     }
 
     // Reads the file again when another program changed it; true when what is shown changed.
@@ -363,21 +345,6 @@ private:
             if (QFile::remove(stale))
                 qCDebug(lcVelmora).noquote() << QStringLiteral("removed the stale ") + native(stale);
         }
-    }
-
-    // Under the lock: reads what is on disk when it changed since this process last saw it, applies
-    // the pending changes, and writes the result through a temporary file.
-    bool commit(QString* error, int* code, int waitMs = lockWaitMs)
-    {
-        std::optional<Commit> next = startCommit(error, code);
-        if (!next)
-            return false;
-        Outcome outcome = runCommit(std::move(*next), waitMs);
-        *error = outcome.error;
-        *code = outcome.code;
-        const bool written = outcome.written;
-        finishCommit(std::move(outcome));
-        return written;
     }
 
 public:
